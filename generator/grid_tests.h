@@ -1,0 +1,67 @@
+#pragma once
+// The builder's grid tests on a bare 81-entry grid: deadly rectangles, unit sums, digit counts.
+#include <cstdint>
+
+namespace tb::engine {
+
+// A rectangle of rows r1 < r2 and columns c1 < c2 is deadly when (r1, c1) = (r2, c2) and
+// (r1, c2) = (r2, c1). Both boxes are given by number 0..8, a < b, in one band or one stack.
+inline bool PairHoldsRectangle(const uint8_t* g, int a, int b) {
+  constexpr int kPairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+  if (a / 3 == b / 3) {
+    // One band: row pairs of the band, c1 in a, c2 in b.
+    const int r0 = 3 * (a / 3), ca = 3 * (a % 3), cb = 3 * (b % 3);
+    for (const auto& pair : kPairs) {
+      const uint8_t* x = g + 9 * (r0 + pair[0]);
+      const uint8_t* y = g + 9 * (r0 + pair[1]);
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+          if (x[ca + i] == y[cb + j] && x[cb + j] == y[ca + i]) return true;
+        }
+      }
+    }
+    return false;
+  }
+  if (a % 3 == b % 3) {
+    // One stack: column pairs of the stack, r1 in a, r2 in b.
+    const int c0 = 3 * (a % 3), ra = 3 * (a / 3), rb = 3 * (b / 3);
+    for (const auto& pair : kPairs) {
+      const int c1 = c0 + pair[0], c2 = c0 + pair[1];
+      for (int i = 0; i < 3; ++i) {
+        const uint8_t* x = g + 9 * (ra + i);
+        for (int j = 0; j < 3; ++j) {
+          const uint8_t* y = g + 9 * (rb + j);
+          if (x[c1] == y[c2] && x[c2] == y[c1]) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// True when some row, column or box does not sum to 45.
+inline bool UnitSumsFault(const uint8_t* g) {
+  for (int k = 0; k < 9; ++k) {
+    int row = 0, column = 0, box = 0;
+    const int top_left = 27 * (k / 3) + 3 * (k % 3);
+    for (int i = 0; i < 9; ++i) {
+      row += g[9 * k + i];
+      column += g[k + 9 * i];
+      box += g[top_left + 9 * (i / 3) + i % 3];
+    }
+    if (row != 45 || column != 45 || box != 45) return true;
+  }
+  return false;
+}
+
+// True when some digit 1..9 occurs fewer than nine times.
+inline bool DigitCountsFault(const uint8_t* g) {
+  int count[10] = {};
+  for (int i = 0; i < 81; ++i) ++count[g[i] <= 9 ? g[i] : 0];
+  for (int d = 1; d <= 9; ++d) {
+    if (count[d] < 9) return true;
+  }
+  return false;
+}
+
+}  // namespace tb::engine
