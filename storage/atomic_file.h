@@ -1,0 +1,34 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind, and a length query that reads
+// nothing. Plain POSIX underneath; paths are byte strings as the system takes them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tb {
+
+// Writes `content` as the whole new content of `path`. The bytes go to a temporary file in the
+// same folder, are flushed to disk, and only then is the temporary file renamed over `path`; a
+// symbolic link at `path` is followed, so its target is the file replaced.
+// Returns false on any failure (folder missing or not writable, `path` a directory, a device, a
+// pipe or a file without write permission, disk full...);
+// the previous file at `path` is then untouched and the temporary file is removed.
+// A new file gets the usual mode (0666 less the umask); a replaced file keeps its mode.
+bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+enum class FileKind : uint8_t {
+  Missing,     // nothing at the path, or the path cannot be looked at
+  NotRegular,  // a directory, a device, a pipe...: nothing to read as a file
+  Regular,
+};
+
+struct FileLengthResult {
+  FileKind kind = FileKind::Missing;
+  uint64_t length = 0;  // bytes; 0 unless kind is Regular
+};
+
+// What is at `path` (symbolic links followed) and, for a regular file, its length. Opens and
+// reads nothing, so it is safe on huge files, pipes and devices.
+FileLengthResult FileLength(const std::string& path);
+
+}  // namespace tb
