@@ -1,0 +1,7 @@
+#include "platform/beep.h"
+
+#include <QApplication>
+
+namespace tb {
+void Beep() { QApplication::beep(); }
+}  // namespace tb

@@ -1,0 +1,5 @@
+#pragma once
+// The system beep (a bell on X11; nothing on the offscreen platform).
+namespace tb {
+void Beep();
+}  // namespace tb

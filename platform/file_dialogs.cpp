@@ -1,0 +1,50 @@
+#include "platform/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace tb {
+namespace {
+
+// "DATファイル(*.dat)|*.dat;*.dat" becomes the Qt filter "DATファイル(*.dat) (*.dat)".
+QString ToQtFilter(const std::string& filter) {
+  const QString text = QString::fromStdString(filter);
+  const qsizetype bar = text.indexOf(QLatin1Char('|'));
+  if (bar < 0) return text;
+  QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  patterns.removeDuplicates();
+  return text.left(bar) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+         QStringLiteral(")");
+}
+
+class QtFileDialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> GetOpenFile(const std::string& filter) override {
+    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return std::nullopt;
+    }
+    return dialog.selectedFiles().first().toStdString();
+  }
+  std::optional<std::string> GetSaveFile(const std::string& filter) override {
+    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return std::nullopt;
+    }
+    return dialog.selectedFiles().first().toStdString();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileDialogs> MakeQtFileDialogs() { return std::make_unique<QtFileDialogs>(); }
+
+}  // namespace tb

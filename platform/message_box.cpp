@@ -1,0 +1,117 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <cstdio>
+#include <sstream>
+
+namespace tb {
+
+const char* IconName(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return "information";
+    case MessageIcon::Warning:
+      return "warning";
+    case MessageIcon::Exclamation:
+      return "exclamation";
+    case MessageIcon::Question:
+      return "question";
+  }
+  return "information";
+}
+
+const char* AnswerName(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::Ok:
+      return "ok";
+    case MessageAnswer::Yes:
+      return "yes";
+    case MessageAnswer::No:
+      return "no";
+    case MessageAnswer::Cancel:
+      return "cancel";
+  }
+  return "cancel";
+}
+
+std::vector<MessageAnswer> ScriptedMessageBoxes::ParseList(const std::string& list) {
+  std::vector<MessageAnswer> answers;
+  std::stringstream in(list);
+  std::string word;
+  while (std::getline(in, word, ',')) {
+    while (!word.empty() && word.front() == ' ') word.erase(word.begin());
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    if (word.empty()) continue;
+    if (word == "yes") {
+      answers.push_back(MessageAnswer::Yes);
+    } else if (word == "no") {
+      answers.push_back(MessageAnswer::No);
+    } else if (word == "ok") {
+      answers.push_back(MessageAnswer::Ok);
+    } else {
+      answers.push_back(MessageAnswer::Cancel);
+    }
+  }
+  return answers;
+}
+
+MessageAnswer ScriptedMessageBoxes::Show(MessageIcon icon, const std::string& text,
+                                         MessageButtons buttons) {
+  shown_.push_back({icon, text, buttons});
+  MessageAnswer answer = buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+  if (next_ < answers_.size()) answer = answers_[next_++];
+  if (print_) {
+    std::fprintf(stderr, "tessera_board: %s: %s -> %s\n", IconName(icon), text.c_str(),
+                 AnswerName(answer));
+    std::fflush(stderr);
+  }
+  return answer;
+}
+
+namespace {
+
+class QtMessageBoxes final : public MessageBoxes {
+ public:
+  MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) override {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("tessera_board"));
+    box.setText(QString::fromStdString(text));
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+      case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case MessageIcon::Warning:
+      case MessageIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (buttons == MessageButtons::Ok) {
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setWindowFlag(Qt::WindowStaysOnTopHint, icon == MessageIcon::Warning);
+      box.exec();
+      return MessageAnswer::Ok;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+      case QMessageBox::No:
+        return MessageAnswer::No;
+      default:
+        return MessageAnswer::Cancel;
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<MessageBoxes> MakeQtMessageBoxes() { return std::make_unique<QtMessageBoxes>(); }
+
+}  // namespace tb

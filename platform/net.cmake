@@ -1,0 +1,3 @@
+# The HTTP fetch of the notice page, over Qt Network.
+target_sources(tb_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/http_fetch.cpp)
+target_link_libraries(tb_platform PUBLIC Qt6::Network)

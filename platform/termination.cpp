@@ -1,0 +1,70 @@
+#include "platform/termination.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <cerrno>
+#include <csignal>
+
+namespace tb {
+namespace {
+
+int g_fds[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
+struct sigaction g_oldTerm;
+struct sigaction g_oldHup;
+
+void OnSignal(int signalNumber) {
+  const int saved = errno;
+  const char byte = static_cast<char>(signalNumber);
+  // Nothing else is safe here; a full pipe only loses a repeat of a request already queued.
+  [[maybe_unused]] ssize_t n = write(g_fds[0], &byte, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  if (g_fds[0] >= 0) qFatal("TerminationSignals: only one at a time");
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_fds) != 0) {
+    qFatal("TerminationSignals: socketpair failed");
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(g_fds[1], QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::Drain);
+
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, &g_oldTerm);
+  sigaction(SIGHUP, &action, &g_oldHup);
+}
+
+TerminationSignals::~TerminationSignals() {
+  sigaction(SIGTERM, &g_oldTerm, nullptr);
+  sigaction(SIGHUP, &g_oldHup, nullptr);
+  notifier_.reset();
+  close(g_fds[0]);
+  close(g_fds[1]);
+  g_fds[0] = g_fds[1] = -1;
+}
+
+void TerminationSignals::Drain() {
+  char bytes[16];
+  ssize_t n;
+  while ((n = read(g_fds[1], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) emit TerminationRequested(static_cast<unsigned char>(bytes[i]));
+  }
+}
+
+QMetaObject::Connection ConnectSessionEnd(QGuiApplication& app, QObject* context,
+                                          std::function<void()> onSessionEnd) {
+  return QObject::connect(
+      &app, &QGuiApplication::commitDataRequest, context,
+      [onSessionEnd = std::move(onSessionEnd)](QSessionManager&) { onSessionEnd(); },
+      Qt::DirectConnection);
+}
+
+}  // namespace tb

@@ -1,0 +1,38 @@
+#pragma once
+// Requests to end that come from outside the window: SIGTERM and SIGHUP (what `kill` and a
+// session manager send) and the session manager's logout or shutdown. Each one should close the
+// main window as at a system shutdown, without asking.
+#include <QObject>
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+
+class QGuiApplication;
+
+namespace tb {
+
+// While one exists, SIGTERM and SIGHUP no longer end the process: the handler only writes the
+// signal's number into a socket pair, and the event loop turns it into TerminationRequested.
+// One at a time per process; the previous handlers come back when it goes.
+class TerminationSignals final : public QObject {
+  Q_OBJECT
+ public:
+  explicit TerminationSignals(QObject* parent = nullptr);
+  ~TerminationSignals() override;
+
+ signals:
+  void TerminationRequested(int signalNumber);
+
+ private:
+  void Drain();
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// Calls onSessionEnd when the session manager asks the program to save before a logout or a
+// shutdown (QGuiApplication::commitDataRequest). It runs inside that request, so the close it
+// starts is done before the session goes on. While it runs, QGuiApplication::isSavingSession()
+// is true, which a close handler can read as "the system is ending the session".
+QMetaObject::Connection ConnectSessionEnd(QGuiApplication& app, QObject* context,
+                                          std::function<void()> onSessionEnd);
+
+}  // namespace tb

@@ -1,0 +1,132 @@
+#include "platform/instance_guard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+
+namespace tb {
+namespace {
+
+// Each test gets its own runtime folder, so its locks meet no one else's.
+class InstanceGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(runtime_.isValid() && folderA_.isValid() && folderB_.isValid());
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    hadRuntime_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    if (hadRuntime_) {
+      qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+    } else {
+      qunsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  std::string A() const { return folderA_.path().toStdString() + "/"; }
+  std::string B() const { return folderB_.path().toStdString() + "/"; }
+  QStringList RuntimeEntries() const {
+    return QDir(runtime_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  QTemporaryDir runtime_, folderA_, folderB_;
+  QByteArray savedRuntime_;
+  bool hadRuntime_ = false;
+};
+
+TEST_F(InstanceGuardTest, SecondCopyInTheSameFolderIsRefusedUntilTheFirstEnds) {
+  auto first = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Holds());
+  EXPECT_EQ(InstanceGuard::TryAcquire(A()), nullptr);
+
+  first.reset();
+  auto next = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Holds());
+}
+
+TEST_F(InstanceGuardTest, OtherSpellingsOfTheFolderAreTheSameProgram) {
+  const std::string link = runtime_.path().toStdString() + "/link";
+  std::filesystem::create_directory_symlink(folderA_.path().toStdString(), link);
+  const std::string plain = folderA_.path().toStdString();
+  auto first = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(first, nullptr);
+  for (const std::string& spelling : {plain, plain + "/.", plain + "//", link + "/"}) {
+    EXPECT_EQ(InstanceGuard::TryAcquire(spelling), nullptr) << spelling;
+  }
+}
+
+TEST_F(InstanceGuardTest, CopiesInDifferentFoldersBothStart) {
+  auto a = InstanceGuard::TryAcquire(A());
+  auto b = InstanceGuard::TryAcquire(B());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(a->Holds());
+  EXPECT_TRUE(b->Holds());
+}
+
+TEST_F(InstanceGuardTest, LockStaysOutOfTheProgramFolderAndGoesWithTheCopy) {
+  auto guard = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(guard, nullptr);
+  EXPECT_TRUE(
+      QDir(folderA_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  const std::string path = InstanceGuard::LockPath(A());
+  EXPECT_EQ(path.rfind(runtime_.path().toStdString() + "/", 0), 0u) << path;
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+  guard.reset();
+  EXPECT_TRUE(RuntimeEntries().isEmpty()) << RuntimeEntries().join(",").toStdString();
+}
+
+TEST_F(InstanceGuardTest, WithoutARuntimeFolderTheLockGoesToAPrivateTmpFolder) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  const std::string dir = "/tmp/tessera_board-" + std::to_string(getuid());
+  const std::string path = InstanceGuard::LockPath(A());
+  EXPECT_EQ(path.rfind(dir + "/", 0), 0u) << path;
+  auto first = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Holds());
+  EXPECT_EQ(InstanceGuard::TryAcquire(A()), nullptr);
+  struct stat st;
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A copy that is killed never gets to release anything: the system must.
+TEST_F(InstanceGuardTest, KilledCopyDoesNotBlockTheNextStart) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    auto guard = InstanceGuard::TryAcquire(A());
+    const char held = guard != nullptr && guard->Holds() ? '1' : '0';
+    if (write(ready[1], &held, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(held, '1');
+  EXPECT_EQ(InstanceGuard::TryAcquire(A()), nullptr);
+
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto next = InstanceGuard::TryAcquire(A());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Holds());
+}
+
+}  // namespace
+}  // namespace tb
