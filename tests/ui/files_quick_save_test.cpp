@@ -1,0 +1,238 @@
+// "簡単保存(&H)", the restore at start-up and the quick save at exit, across real restarts.
+#include <QDir>
+
+#include "files_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr const char* kAskSave = "簡単保存しますか？";
+constexpr const char* kReadError = "ファイルを読み込みエラーです";
+constexpr const char* kAskEnd = "終了しますか？";
+constexpr const char* kAskClose = "tessera_boardを終了しますか？";
+
+TEST(QuickSave, SavedBoardComesBackAtTheNextStartWithoutMemos) {
+  const Sample sample;
+  {
+    Harness h({A::Yes});
+    ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
+    h.WriteFile("p.dat", sample.File());
+    h.dialogs.answers.push_back(h.Path("p.dat"));
+    Click(h.window->Command6);
+    h.board.SetMemo(2, "46");
+    Click(h.window->cmdHozon);
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
+    EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
+    EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
+
+    // The second run, on the same folder, asks nothing and shows the board.
+    SecondRun again(h);
+    ASSERT_TRUE(again.Start(false));
+    EXPECT_TRUE(again.messages.shown().empty());
+    EXPECT_EQ(DigitsOf(again.board), sample.digits);
+    EXPECT_EQ(FixedOf(again.board), sample.fixed);
+    EXPECT_TRUE(again.board[2].Memo.empty());
+    MainWindow& w = *again.window;
+    EXPECT_EQ(w.Command2->text(), QStringLiteral("固定解除(&E)"));
+    EXPECT_TRUE(StackedAbove(w.lbl1[0], w.l[0]));
+    EXPECT_FALSE(StackedAbove(w.lbl1[1], w.l[1]));
+    EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(again.state.TimerSeconds, 0);
+    EXPECT_TRUE(w.cmdHozon->isEnabled());
+    // The restored board counts as saved.
+    w.TestBoardSaved();
+    EXPECT_EQ(again.state.BoardSaved, 1);
+  }
+}
+
+TEST(QuickSave, YesResetsTheTimerAndTheNextStartSkipsOneTick) {
+  Harness h({A::Yes});
+  ASSERT_TRUE(StartOn(h, Sample().File()));
+  MainWindow& w = *h.window;
+  RunTimerFor(h, 3);
+  ASSERT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：03"));
+  Click(w.cmdHozon);
+  EXPECT_FALSE(w.Timer1->isActive());
+  EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(w.lblTimer->text().isEmpty());
+  EXPECT_EQ(h.state.TimerSeconds, 0);
+  EXPECT_EQ(h.state.TimerSkipTick, 1);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  // Started again, the first tick is swallowed: the display first changes at the second.
+  Click(w.Command11);
+  ASSERT_TRUE(w.Timer1->isActive());
+  w.TimerTick();
+  EXPECT_TRUE(w.lblTimer->text().isEmpty());
+  w.TimerTick();
+  EXPECT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：01"));
+}
+
+TEST(QuickSave, AnswersOtherThanYesChangeNothingNotEvenTheTimer) {
+  for (A answer : {A::No, A::Cancel}) {
+    Harness h({answer});
+    const Sample sample;
+    ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
+    h.WriteFile("p.dat", sample.File());
+    h.dialogs.answers.push_back(h.Path("p.dat"));
+    Click(h.window->Command6);
+    RunTimerFor(h, 2);
+    Click(h.window->cmdHozon);
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
+    EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
+    EXPECT_TRUE(h.window->Timer1->isActive());
+    EXPECT_EQ(h.state.TimerSeconds, 2);
+    EXPECT_EQ(h.state.TimerSkipTick, 0);
+    EXPECT_EQ(h.state.IsBusy, 0);
+  }
+}
+
+TEST(QuickSave, FailedWriteSaysSoAndKeepsThePreviousFile) {
+  Harness h({A::Yes, A::Ok, A::Yes});
+  const Sample sample;
+  ASSERT_TRUE(StartOn(h, sample.File()));
+  h.board.SetDigit(2, 6);
+  {
+    const FileSizeLimit limit(100);
+    Click(h.window->cmdHozon);
+  }
+  EXPECT_EQ(h.Texts(), (std::vector<std::string>{kAskSave, "ファイルを保存できませんでした。"}));
+  EXPECT_EQ(h.messages.shown()[1].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_FALSE(h.window->finished());
+  // A quick-save file that is a folder cannot be replaced either.
+  ASSERT_TRUE(QDir().remove(QString::fromStdString(h.Path("tessera_board.dat"))));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
+  h.messages = ScriptedMessageBoxes({A::Yes}, false);
+  Click(h.window->cmdHozon);
+  EXPECT_EQ(h.Texts().back(), "ファイルを保存できませんでした。");
+}
+
+TEST(QuickSave, EmptyBoardAtExitWritesThe164ByteEmptyText) {
+  Harness h({A::Yes});
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(QDir().remove(QString::fromStdString(h.Path("tessera_board.dat"))));
+  h.window->close();
+  ASSERT_TRUE(h.window->finished());
+  const std::string text = h.ReadFile("tessera_board.dat");
+  EXPECT_EQ(text, std::string(81, '0') + "\r\n" + std::string(81, 'f'));
+  EXPECT_EQ(text.size(), 164u);
+  // The next start shows an empty board and asks nothing.
+  SecondRun again(h);
+  ASSERT_TRUE(again.Start(false));
+  EXPECT_TRUE(again.messages.shown().empty());
+  EXPECT_EQ(again.state.BoardNotEmpty, 0);
+}
+
+TEST(QuickSave, ExitWritesTheBoardOnlyWithTheOptionOn) {
+  const Sample sample;
+  for (bool option : {true, false}) {
+    Harness h({A::Yes});
+    h.WriteFile("AppData.dat",
+                std::string(option ? "1" : "0") + "#0#0#0#1#1#1#1#1#2#3#4#5#6#7#8#9#0#1@");
+    ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
+    h.WriteFile("p.dat", sample.File());
+    h.dialogs.answers.push_back(h.Path("p.dat"));
+    Click(h.window->Command6);
+    RunTimerFor(h, 1);
+    h.window->close();
+    ASSERT_TRUE(h.window->finished());
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskClose});
+    EXPECT_EQ(h.ReadFile("tessera_board.dat"), option ? sample.File() : Harness::EmptyBoardText())
+        << option;
+  }
+}
+
+TEST(QuickSave, FailedWriteAtExitKeepsThePreviousFileAndStillEnds) {
+  Harness h({A::Yes});
+  const Sample sample;
+  ASSERT_TRUE(StartOn(h, sample.File()));
+  h.board.SetDigit(2, 6);
+  {
+    const FileSizeLimit limit(100);
+    h.window->close();
+  }
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskClose});
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
+  EXPECT_EQ(h.ReadFile("AppData.dat"), "1#0#0#0#1#1#1#1#1#2#3#4#5#6#7#8#9#0#1@");
+}
+
+// What start-up makes of a quick-save file that is not a good board text.
+TEST(QuickRestore, RejectedOrUnreadableFiles) {
+  const std::string d = std::string(81, '0'), f = std::string(81, 'f');
+  std::string upperT = f;
+  upperT[3] = 'T';
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nullopt: no file at all
+    std::vector<std::string> shown;      // with every question answered No
+  };
+  const Case cases[] = {
+      {"upper-case T: ignored silently", BoardFile(std::string(80, '0') + "4", upperT), {}},
+      {"166 bytes: only the end question", BoardFile(d, f) + "\r\n", {kAskEnd}},
+      {"empty file", std::string(), {kAskEnd}},
+      {"missing", std::nullopt, {kReadError, kAskEnd}},
+      {"no line break", std::string(164, '0'), {kReadError, kAskEnd}},
+  };
+  for (const Case& c : cases) {
+    Harness h({A::Ok, A::No, A::No});
+    if (c.content) h.WriteFile("tessera_board.dat", *c.content);
+    ASSERT_TRUE(h.Start(false)) << c.name;
+    EXPECT_EQ(h.Texts(), c.shown) << c.name;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(h.messages.shown().back().icon, MessageIcon::Question) << c.name;
+    }
+    if (c.shown.size() == 2) {
+      EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation) << c.name;
+    }
+    EXPECT_EQ(DigitsOf(h.board), d) << c.name;
+    EXPECT_EQ(FixedOf(h.board), f) << c.name;
+    EXPECT_FALSE(h.window->finished()) << c.name;
+    EXPECT_TRUE(h.window->isVisible()) << c.name;
+    // A restore never changes the file.
+    if (c.content) {
+      EXPECT_EQ(h.ReadFile("tessera_board.dat"), *c.content) << c.name;
+    }
+  }
+}
+
+TEST(QuickRestore, QuickSaveThatIsAFolderIsAReadError) {
+  Harness h({A::Ok, A::No});
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
+  ASSERT_TRUE(h.Start(false));
+  EXPECT_EQ(h.Texts(), (std::vector<std::string>{kReadError, kAskEnd}));
+}
+
+TEST(QuickRestore, YesToTheEndQuestionEndsWithoutTheCloseQuestion) {
+  // A missing quick save (a fresh installation without the file): Yes ends the program, and the
+  // normal shutdown writes the settings and the empty board.
+  Harness h({A::Ok, A::Yes});
+  EXPECT_FALSE(h.Start(false));
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts(), (std::vector<std::string>{kReadError, kAskEnd}));
+  EXPECT_FALSE(h.window->isVisible());
+  EXPECT_TRUE(h.Exists("AppData.dat"));
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
+}
+
+TEST(QuickRestore, YesAfterAFailedApplyEndsToo) {
+  Harness h({A::Yes});
+  h.WriteFile("tessera_board.dat", "short");
+  EXPECT_FALSE(h.Start(false));
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskEnd});
+}
+
+TEST(QuickRestore, RestoredDigitsTakeTheirColours) {
+  Harness h;
+  h.WriteFile("AppData.dat", "1#0#0#0#1#1#1#1#1#2#3#4#5#6#7#8#9#0#1@");
+  ASSERT_TRUE(StartOn(h, Sample().File()));
+  EXPECT_EQ(h.board[0].DigitColour, 0x00FFFFu);           // 5: cyan
+  EXPECT_EQ(h.board[40].DigitColour, 0xC000C0u);          // 9: purple
+  EXPECT_EQ(h.board[80].DigitColour, kWindowTextColour);  // 1
+}
+
+}  // namespace
+}  // namespace tb::testing

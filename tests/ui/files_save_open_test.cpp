@@ -1,0 +1,335 @@
+// Save As and Open through the command column, with real files in the harness's folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include "files_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
+constexpr const char* kOpenFilter = "DATファイル(*.dat)|*.dat";
+constexpr const char* kWrongFormat = "ファイルの形式が違います。";
+constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
+
+class SaveOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartOn(h, sample.File())); }
+  MainWindow& w() { return *h.window; }
+  void SaveAs(const std::string& path) {
+    h.dialogs.answers.push_back(path);
+    Click(w().Command7);
+  }
+  void Open(const std::string& path) {
+    h.dialogs.answers.push_back(path);
+    Click(w().Command6);
+  }
+  // A change after the last save: a memo on an empty cell and an entry.
+  void Scribble() {
+    h.board.SetMemo(2, "12");
+    h.board.SetDigit(3, 4);
+  }
+  Harness h;
+  Sample sample;
+};
+
+TEST_F(SaveOpen, SaveAsWritesTheBoardTextThenOpenBringsItBack) {
+  const std::string path = h.Path("puzzle.dat");
+  SaveAs(path);
+  EXPECT_EQ(h.dialogs.filters, std::vector<std::string>{kSaveFilter});
+  ASSERT_EQ(h.ReadFile("puzzle.dat"), sample.File());
+  EXPECT_EQ(h.ReadFile("puzzle.dat").size(), 164u);
+  EXPECT_EQ(h.state.CurrentFilePath, path);
+  EXPECT_TRUE(h.messages.shown().empty());
+
+  // Change the board, then open the saved file: the unsaved change is asked about.
+  Scribble();
+  h.messages.AddAnswers({A::Yes});
+  Open(path);
+  EXPECT_EQ(h.Texts(),
+            std::vector<std::string>{"現在のデータが保存されていませんがファイルを開きますか？"});
+  EXPECT_EQ(h.dialogs.filters.back(), kOpenFilter);
+  EXPECT_EQ(DigitsOf(h.board), sample.digits);
+  EXPECT_EQ(FixedOf(h.board), sample.fixed);
+  for (int i = 0; i < kCellCount; ++i) EXPECT_TRUE(h.board[i].Memo.empty()) << i;
+  EXPECT_EQ(h.state.DigitsText, sample.digits);
+  EXPECT_EQ(h.state.FixedText, sample.fixed);
+  // The window side: overlays above fixed cells only, the fix caption, the board commands.
+  EXPECT_TRUE(StackedAbove(w().lbl1[0], w().l[0]));
+  EXPECT_TRUE(StackedAbove(w().lbl1[10], w().l[10]));
+  EXPECT_FALSE(StackedAbove(w().lbl1[1], w().l[1]));
+  EXPECT_FALSE(StackedAbove(w().lbl1[3], w().l[3]));
+  EXPECT_TRUE(StackedAbove(w().Line[5], w().l[80]));
+  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定解除(&E)"));
+  EXPECT_TRUE(w().Command7->isEnabled());
+  EXPECT_TRUE(w().cmdHozon->isEnabled());
+}
+
+TEST_F(SaveOpen, EmptyFixedCellAndGivensComeBackAsFixed) {
+  Open(h.Path("tessera_board.dat"));
+  EXPECT_TRUE(h.board[10].Fixed);
+  EXPECT_EQ(h.board[10].Digit, 0);
+  EXPECT_FALSE(h.board[10].MemoEnabled);
+  EXPECT_TRUE(h.board[0].Fixed);
+  EXPECT_FALSE(h.board[1].Fixed);
+  EXPECT_TRUE(h.board[1].MemoEnabled);
+}
+
+TEST_F(SaveOpen, NoQuestionWhenTheBoardIsUnchangedSinceSaving) {
+  SaveAs(h.Path("a.dat"));
+  h.WriteFile("b.dat", BoardFile(std::string(80, '0') + "8", std::string(81, 'f')));
+  Open(h.Path("b.dat"));
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_EQ(h.board[80].Digit, 8);
+  EXPECT_EQ(h.board[0].Digit, 0);
+  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定(&E)"));
+}
+
+TEST_F(SaveOpen, NameWithoutExtensionIsSavedUnderExactlyThatName) {
+  SaveAs(h.Path("my puzzle"));
+  EXPECT_TRUE(h.Exists("my puzzle"));
+  EXPECT_FALSE(h.Exists("my puzzle.dat"));
+  EXPECT_EQ(h.ReadFile("my puzzle"), sample.File());
+}
+
+TEST_F(SaveOpen, SaveAsStopsTheTimerAtZero) {
+  RunTimerFor(h, 3);
+  ASSERT_EQ(h.state.TimerSeconds, 3);
+  SaveAs(h.Path("t.dat"));
+  EXPECT_FALSE(w().Timer1->isActive());
+  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_EQ(h.state.TimerSeconds, 0);
+  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+}
+
+TEST_F(SaveOpen, CancelledSaveChangesNothing) {
+  RunTimerFor(h, 2);
+  h.dialogs.answers.push_back(std::nullopt);
+  Click(w().Command7);
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_EQ(h.state.TimerSeconds, 2);
+  EXPECT_TRUE(h.state.CurrentFilePath.empty());
+  EXPECT_FALSE(h.window->finished());
+}
+
+TEST_F(SaveOpen, PathOf254CharactersSavesAnd255IsRefused) {
+  // Characters, not bytes: a folder of Japanese letters counts one per letter.
+  const std::string japanese = "問題集";  // 3 characters, 9 bytes
+  std::string folder = h.folder;
+  for (int k = 0; k < 20; ++k) folder += "/" + japanese;
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const auto characters = [](const std::string& s) {
+    return QString::fromStdString(s).toUcs4().size();
+  };
+  struct Case {
+    std::string base;
+    qsizetype length;
+    bool saved;
+  };
+  const Case cases[] = {
+      {h.folder, 254, true}, {h.folder, 255, false}, {folder, 254, true}, {folder, 255, false}};
+  for (const Case& c : cases) {
+    std::string path = c.base + "/";
+    path += std::string(static_cast<size_t>(c.length - characters(path)), 'p');
+    ASSERT_EQ(characters(path), c.length);
+    h.messages = ScriptedMessageBoxes({}, false);
+    RunTimerFor(h, 1);
+    const uint8_t seconds = h.state.TimerSeconds;
+    SaveAs(path);
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    EXPECT_EQ(exists, c.saved) << c.length << " " << path.size() << " bytes";
+    if (c.saved) {
+      EXPECT_TRUE(h.messages.shown().empty());
+      EXPECT_EQ(h.state.TimerSeconds, 0);
+    } else {
+      EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイルパスが長すぎます。"});
+      EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
+      // The timer is not touched.
+      EXPECT_TRUE(w().Timer1->isActive());
+      EXPECT_EQ(h.state.TimerSeconds, seconds);
+    }
+    EXPECT_FALSE(h.window->finished());
+  }
+}
+
+TEST_F(SaveOpen, UnwritableFileEndsTheProgramWithoutTheCloseQuestion) {
+  h.WriteFile("plain", "x");  // a regular file where a folder should be
+  SaveAs(h.Path("plain") + "/p.dat");
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイル保存エラー、終了します。"});
+  EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
+  EXPECT_TRUE(h.window->finished());
+  // The normal shutdown still ran: settings and the quick save at exit are written.
+  EXPECT_TRUE(h.Exists("AppData.dat"));
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
+}
+
+TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
+  const std::string before = BoardFile(std::string(81, '2'), std::string(81, 't'));
+  h.WriteFile("old.dat", before);
+  {
+    const FileSizeLimit limit(100);  // smaller than a board file
+    SaveAs(h.Path("old.dat"));
+  }
+  EXPECT_EQ(h.ReadFile("old.dat"), before);
+  EXPECT_EQ(h.Texts().front(), "ファイル保存エラー、終了します。");
+  EXPECT_TRUE(h.window->finished());
+}
+
+TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
+  h.WriteFile("other.dat", BoardFile(std::string(81, '0'), std::string(81, 'f')));
+  for (A answer : {A::No, A::Cancel}) {
+    Scribble();
+    RunTimerFor(h, 1);
+    h.messages = ScriptedMessageBoxes({answer}, false);
+    Open(h.Path("other.dat"));
+    EXPECT_EQ(h.Texts().size(), 1u);
+    EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
+    EXPECT_EQ(h.board[3].Digit, 4);
+    EXPECT_EQ(h.board[2].Memo, "12");
+    EXPECT_TRUE(w().Timer1->isActive()) << "the timer is not even paused";
+    // The dialog never came.
+    EXPECT_EQ(h.dialogs.answers.size(), 1u);
+    h.dialogs.answers.clear();
+  }
+}
+
+TEST_F(SaveOpen, CancelledOpenPausesTheTimerAndKeepsItsCount) {
+  RunTimerFor(h, 4);
+  h.dialogs.answers.push_back(std::nullopt);
+  Click(w().Command6);
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_EQ(DigitsOf(h.board), sample.digits);
+  EXPECT_FALSE(w().Timer1->isActive());
+  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+  EXPECT_EQ(h.state.TimerSeconds, 4);
+  EXPECT_EQ(h.state.IsBusy, 0);
+}
+
+TEST_F(SaveOpen, SuccessfulOpenRunsTheTimerFromZero) {
+  RunTimerFor(h, 5);
+  SaveAs(h.Path("s.dat"));
+  Open(h.Path("s.dat"));
+  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_EQ(w().Timer1->interval(), 1000);
+  EXPECT_EQ(h.state.TimerSeconds, 0);
+  w().TimerTick();
+  EXPECT_EQ(w().lblTimer->text(), QStringLiteral(" 00：00：01"));
+}
+
+TEST_F(SaveOpen, OpenWithCountingOffLeavesTheTimerStopped) {
+  Click(w().Check1);  // "タイマーカウントしない(&L)" ticked
+  ASSERT_EQ(h.state.TimerCounting, 0);
+  Open(h.Path("tessera_board.dat"));
+  EXPECT_FALSE(w().Timer1->isActive());
+  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+}
+
+// Files that are refused as not being board files: the board shown before comes back.
+TEST_F(SaveOpen, WrongContentIsRefusedAndThePreviousBoardComesBackWithoutMemos) {
+  const std::string d = std::string(81, '0'), f = std::string(81, 'f');
+  std::string upperT = f, upperF = f, badDigit = d, nonAscii = d;
+  upperT[5] = 'T';
+  upperF[5] = 'F';
+  badDigit[7] = 'x';
+  nonAscii[7] = '\x82';
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"upper-case T", BoardFile(d, upperT)},
+      {"upper-case F", BoardFile(d, upperF)},
+      {"a letter among the digits", BoardFile(d, badDigit)},
+      {"a byte outside ASCII", BoardFile(d, nonAscii)},
+      {"lines of 80 and 82", BoardFile(d.substr(1), f + "f")},
+      {"CR-only line end, LF at the end", d + "\r" + f + "\n"},
+      {"blank line between", d + "\r\n\r\n" + f.substr(2)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.content.size(), 164u) << c.name;
+    h.WriteFile("bad.dat", c.content);
+    h.board.SetMemo(2, "78");  // memos do not count: the board is still saved
+    h.messages = ScriptedMessageBoxes({}, false);
+    Open(h.Path("bad.dat"));
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kWrongFormat}) << c.name;
+    EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
+    EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
+    EXPECT_TRUE(h.board[2].Memo.empty()) << c.name;
+    EXPECT_TRUE(StackedAbove(w().lbl1[40], w().l[40])) << c.name;
+    EXPECT_FALSE(w().Timer1->isActive()) << c.name;
+    EXPECT_EQ(h.state.IsBusy, 0) << c.name;
+  }
+}
+
+TEST_F(SaveOpen, WrongLengthIsRefusedBeforeAnythingIsRead) {
+  h.board.SetMemo(2, "78");
+  const std::string d = std::string(81, '0'), f = std::string(81, 'f');
+  h.WriteFile("crlf.dat", BoardFile(d, f) + "\r\n");  // 166 bytes
+  h.WriteFile("short.dat", BoardFile(d, f).substr(1));
+  h.WriteFile("empty.dat", "");
+  // A huge sparse file: refused by its length, never read.
+  {
+    const int fd = ::open(h.Path("huge.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 36), 0);
+    ::close(fd);
+  }
+  for (const char* name : {"crlf.dat", "short.dat", "empty.dat", "huge.dat"}) {
+    h.messages = ScriptedMessageBoxes({}, false);
+    Open(h.Path(name));
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kWrongFormat}) << name;
+    // The board was never touched: the memo is still there.
+    EXPECT_EQ(h.board[2].Memo, "78") << name;
+    EXPECT_EQ(DigitsOf(h.board), sample.digits) << name;
+  }
+}
+
+TEST_F(SaveOpen, UnopenableChoicesSayTheFileCouldNotBeOpened) {
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("folder.dat"))));
+  ASSERT_EQ(::mkfifo(h.Path("pipe.dat").c_str(), 0644), 0);
+  for (const char* name : {"folder.dat", "pipe.dat", "gone.dat"}) {
+    h.messages = ScriptedMessageBoxes({}, false);
+    h.state.TimeOver = 1;
+    Open(h.Path(name));
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen}) << name;
+    EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
+    // Nothing was read yet, so the board is unchanged.
+    EXPECT_EQ(DigitsOf(h.board), sample.digits) << name;
+    EXPECT_EQ(h.state.TimeOver, 0) << name;
+    EXPECT_EQ(h.state.IsBusy, 0) << name;
+  }
+}
+
+TEST_F(SaveOpen, ContentWithoutLineBreakLeavesTheBoardEmpty) {
+  h.WriteFile("flat.dat", std::string(164, '0'));
+  Open(h.Path("flat.dat"));
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen});
+  EXPECT_EQ(DigitsOf(h.board), std::string(81, '0'));
+  EXPECT_EQ(FixedOf(h.board), std::string(81, 'f'));
+  EXPECT_FALSE(w().Command7->isEnabled());
+  EXPECT_EQ(h.state.IsBusy, 0);
+}
+
+TEST_F(SaveOpen, CommandsDoNothingWhileBusyOrWhileTheOptionsAreOpen) {
+  h.state.IsBusy = 1;
+  h.dialogs.answers.push_back(h.Path("x.dat"));
+  w().Command7Click();
+  w().Command6Click();
+  EXPECT_EQ(h.dialogs.filters.size(), 0u);
+  h.state.IsBusy = 0;
+  Click(w().Command14);
+  Click(w().Command7);
+  QTest::keyClick(&w(), Qt::Key_I, Qt::AltModifier);
+  EXPECT_EQ(h.dialogs.filters.size(), 0u);
+  EXPECT_FALSE(h.Exists("x.dat"));
+}
+
+}  // namespace
+}  // namespace tb::testing

@@ -1,0 +1,166 @@
+// The settings file as the window writes it at close and reads it at start.
+#include "files_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr const char* kExample = "1#0#0#0#1#1#1#1#1#2#3#4#5#6#7#8#9#0#1@";
+constexpr const char* kAskClose = "tessera_boardを終了しますか？";
+
+QColor RowColour(const MainWindow& w, int row) {
+  return row == 1 ? QColor::fromRgb(w.WindowTextColour()) : QColor::fromRgb(ColourTable[row]);
+}
+
+QColor SwatchColour(const MainWindow& w, int digit) {
+  return w.Frame1->swatch[digit - 1]->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+// The option boxes, ticked or not, in the order of the settings line.
+std::vector<bool> Boxes(const MainWindow& w) {
+  const OptionsPanel& p = *w.Frame1;
+  return {p.Check3->isChecked(), p.Check2->isChecked(), p.Check4->isChecked(),
+          p.Check5->isChecked(), p.Check6->isChecked(), p.Check7->isChecked(),
+          p.Check8->isChecked(), w.Check1->isChecked()};
+}
+
+TEST(Settings, EverySettingSurvivesARestart) {
+  Harness h({A::Yes});
+  ASSERT_TRUE(h.Start());
+  MainWindow& w = *h.window;
+  OptionsPanel& p = *w.Frame1;
+  // Through the window, as a user would: the options panel, the list, the memo and timer switches.
+  Click(w.Command14);
+  for (QCheckBox* box : {p.Check3, p.Check2, p.Check4, p.Check5, p.Check6, p.Check7, p.Check8}) {
+    Click(box);
+  }
+  Click(p.cmdColor[0]);
+  Click(p.cmdColor[0]);  // digit 1: grey
+  Click(p.cmdColor[8]);  // digit 9: window text
+  Click(p.Command13);    // no question: the warning is switched off
+  ASSERT_EQ(h.state.IsOptionsOpen, 0);
+  w.Combo1->setCurrentIndex(4);
+  ASSERT_EQ(h.state.Difficulty, 5);
+  Click(w.Command8);  // memos hidden
+  Click(w.Check1);    // the timer does not count
+  w.close();
+  ASSERT_TRUE(w.finished());
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskClose});
+  const std::string line = "0#1#1#1#0#0#5#0#3#2#3#4#5#6#7#8#1#1#0@";
+  EXPECT_EQ(h.ReadFile("AppData.dat"), line);
+
+  SecondRun again(h, {A::Yes});
+  ASSERT_TRUE(again.Start(false));
+  MainWindow& v = *again.window;
+  EXPECT_EQ(Boxes(v), (std::vector<bool>{false, true, true, false, false, false, true, true}));
+  EXPECT_EQ(again.state.QuickSaveAtExit, 0);
+  EXPECT_EQ(again.state.MemosHidden, 1);
+  EXPECT_EQ(again.state.SoundWhenSolved, 1);
+  EXPECT_EQ(again.state.AlwaysCheckDuplicates, 1);
+  EXPECT_EQ(again.state.HoverFrame, 0);
+  EXPECT_EQ(again.state.HoverSound, 0);
+  EXPECT_EQ(again.state.ColourDigits, 0);
+  EXPECT_EQ(again.state.NoSameColourWarning, 1);
+  EXPECT_EQ(again.state.TimerCounting, 0);
+  EXPECT_EQ(v.Combo1->currentText(), QStringLiteral("難易度5"));
+  EXPECT_EQ(again.state.Difficulty, 5);
+  EXPECT_EQ(v.Command8->text(), QStringLiteral("覚え書きを表示する(&C)"));
+  EXPECT_FALSE(v.lblM[0]->isVisible());
+  EXPECT_EQ(SwatchColour(v, 1), RowColour(v, 3));
+  EXPECT_EQ(SwatchColour(v, 9), RowColour(v, 1));
+  EXPECT_EQ(SwatchColour(v, 5), RowColour(v, 5));
+  // Written back unchanged by the second run.
+  v.close();
+  ASSERT_TRUE(v.finished());
+  EXPECT_EQ(again.ReadFile("AppData.dat"), line);
+}
+
+TEST(Settings, NoFileGivesTheDefaults) {
+  Harness h({A::Yes});
+  ASSERT_TRUE(h.Start());
+  EXPECT_EQ(Boxes(*h.window),
+            (std::vector<bool>{true, false, false, true, true, true, false, false}));
+  EXPECT_EQ(h.window->Combo1->currentText(), QStringLiteral("難易度1"));
+  h.window->close();
+  EXPECT_EQ(h.ReadFile("AppData.dat"), kExample);
+}
+
+// Lines as they may be found in the file: what the window comes up with, what it writes back.
+TEST(Settings, LinesReadAtStartAndWrittenAtClose) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<bool> boxes;  // Check3, 2, 4, 5, 6, 7, 8, 1
+    const char* difficulty;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"the example",
+       kExample,
+       {true, false, false, true, true, true, false, false},
+       "難易度1",
+       kExample},
+      {"no @ at the end",
+       "1#0#0#0#1#1#3#1#1#2#3#4#5#6#7#8#9#0#1",
+       {true, false, false, true, true, true, false, true},
+       "難易度3",
+       "1#0#0#0#1#1#3#1#1#2#3#4#5#6#7#8#9#0#0@"},
+      {"abc",
+       "abc",
+       {true, false, false, false, false, false, false, true},
+       "難易度1",
+       "1#0#0#0#0#0#1#0#0#0#0#0#0#0#0#0#0#0#0@"},
+      {"a field of 300",
+       "0#1#1#1#0#0#300#1#1#2#3#4#5#6#7#8#9#0#1@",
+       {true, true, true, false, false, false, false, true},
+       "難易度1",
+       "1#1#1#1#0#0#1#0#0#0#0#0#0#0#0#0#0#0#0@"},
+      {"a second line is ignored",
+       std::string(kExample) + "\r\n0#0#0#0#0#0#7#0#1#1#1#1#1#1#1#1#1#1#0@",
+       {true, false, false, true, true, true, false, false},
+       "難易度1",
+       kExample},
+      {"difficulty out of range",
+       "1#0#0#0#1#1#9#1#1#2#3#4#5#6#7#8#9#0#1@",
+       {true, false, false, true, true, true, false, false},
+       "難易度1",
+       kExample},
+  };
+  for (const Case& c : cases) {
+    Harness h({A::Yes});
+    h.WriteFile("AppData.dat", c.line);
+    ASSERT_TRUE(h.Start()) << c.name;
+    EXPECT_EQ(Boxes(*h.window), c.boxes) << c.name;
+    EXPECT_EQ(h.window->Combo1->currentText().toStdString(), c.difficulty) << c.name;
+    h.window->close();
+    ASSERT_TRUE(h.window->finished()) << c.name;
+    EXPECT_EQ(h.ReadFile("AppData.dat"), c.written) << c.name;
+  }
+}
+
+TEST(Settings, FailedWriteAtCloseLeavesThePreviousFile) {
+  const std::string before = "0#0#0#0#0#0#4#0#1#2#3#4#5#6#7#8#9#0#1@";
+  Harness h({A::Yes});
+  h.WriteFile("AppData.dat", before);
+  ASSERT_TRUE(h.Start());
+  Click(h.window->Command14);
+  Click(h.window->Frame1->Check4);
+  Click(h.window->Frame1->Command13);
+  {
+    const FileSizeLimit limit(10);  // shorter than any settings line
+    h.window->close();
+  }
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskClose});
+  EXPECT_EQ(h.ReadFile("AppData.dat"), before);
+}
+
+TEST(Settings, DecliningTheCloseWritesNothing) {
+  Harness h({A::No});
+  ASSERT_TRUE(h.Start());
+  h.window->close();
+  EXPECT_FALSE(h.window->finished());
+  EXPECT_FALSE(h.Exists("AppData.dat"));
+}
+
+}  // namespace
+}  // namespace tb::testing

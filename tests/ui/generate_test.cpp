@@ -1,0 +1,203 @@
+// The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "core/units.h"
+#include "harness.h"
+
+namespace tb::testing {
+namespace {
+
+void ChooseLevel(Harness& h, int level) {
+  h.window->Combo1->setCurrentIndex(level - 1);
+  h.window->Combo1Change();
+}
+
+TEST(Generate, UnsavedBoardAnsweredNoKeepsEverything) {
+  Harness h({MessageAnswer::No});
+  ASSERT_TRUE(h.Start());
+  h.board.SetDigit(5, 7);
+  h.window->ClosePadAndRefresh();
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  ASSERT_EQ(h.Texts().size(), 1u);
+  EXPECT_EQ(h.Texts()[0], "保存されていない表示がありますが問題を作成しますか？");
+  EXPECT_EQ(h.board[5].Digit, 7);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  EXPECT_TRUE(h.window->Command2->isEnabled());
+}
+
+TEST(Generate, FinishedPuzzleIsFixedAndTimed) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.state.TimerCounting = 1;
+  ChooseLevel(h, 5);
+  Grid solution{};
+  bool panelShown = false;
+  h.yield.onYield = [&] {
+    // Digging starts from a copy of the finished solution.
+    if (h.state.ProblemGrid[0] != 0 && solution[0] == 0) solution = h.state.SolutionGrid;
+    if (h.window->Frame2->x() == 0 && h.window->Frame2->isEnabled()) panelShown = true;
+  };
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  EXPECT_TRUE(panelShown);
+  EXPECT_TRUE(h.Texts().empty());
+  EXPECT_EQ(h.state.Difficulty, 5);
+  int givens = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    EXPECT_EQ(h.state.SolutionGrid[i], 0);
+    if (h.board[i].Digit != 0) {
+      ++givens;
+      EXPECT_TRUE(h.board[i].Fixed) << i;
+      EXPECT_EQ(h.board[i].Digit, solution[i]) << i;
+    } else {
+      EXPECT_FALSE(h.board[i].Fixed) << i;
+    }
+  }
+  // Level 5 leaves 9 - 4 .. 9 - 3 givens a box before the refills.
+  EXPECT_GE(givens, 45);
+  EXPECT_LT(givens, 81);
+  for (int u = 0; u < 27; ++u) {
+    unsigned seen = 0;
+    for (uint8_t cell : UnitOrder[u]) seen |= 1u << solution[cell];
+    EXPECT_EQ(seen, 0x3FEu) << "unit " << u;
+  }
+  EXPECT_EQ(h.window->Command2->text(), QStringLiteral("固定解除(&E)"));
+  EXPECT_TRUE(h.window->Timer1->isActive());
+  EXPECT_EQ(h.window->Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_GE(h.window->Frame2->x(), h.window->width());
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_FALSE(h.window->Command5->isEnabled());
+  EXPECT_FALSE(h.window->Command4->isEnabled());
+  EXPECT_TRUE(h.window->cmdHozon->isEnabled());
+}
+
+TEST(Generate, CancelDuringTheSolutionPhaseLeavesAnEmptyBoard) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.state.TimerCounting = 1;
+  h.board.SetDigit(3, 3);
+  h.state.DigitsText = std::string(3, '0') + "3" + std::string(77, '0');
+  h.state.FixedText = std::string(81, 'f');
+  long yields = 0;
+  h.yield.onYield = [&] {
+    if (h.state.IsGenerating && ++yields == 500) {
+      QTest::mouseClick(h.window->Frame2->Command15, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  EXPECT_TRUE(h.Texts().empty());  // the board counted as saved
+  for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(h.board[i].Digit, 0);
+  EXPECT_EQ(h.state.AbortFlag, 0);
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  EXPECT_FALSE(h.window->Timer1->isActive());
+  EXPECT_TRUE(h.window->lblTimer->text().isEmpty());
+  EXPECT_FALSE(h.window->Command2->isEnabled());
+  EXPECT_FALSE(h.window->cmdHozon->isEnabled());
+  EXPECT_TRUE(h.window->Command12->isEnabled());
+  EXPECT_GE(h.window->Frame2->x(), h.window->width());
+}
+
+TEST(Generate, CancelDuringDiggingFixesNothing) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  ChooseLevel(h, 7);
+  bool clicked = false;
+  h.yield.onYield = [&] {
+    if (!clicked && h.state.ProblemGrid[0] != 0) {
+      clicked = true;
+      QTest::mouseClick(h.window->Frame2->Command15, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  ASSERT_TRUE(clicked);
+  for (int i = 0; i < kCellCount; ++i) {
+    EXPECT_FALSE(h.board[i].Fixed) << i;
+    EXPECT_EQ(h.board[i].Digit, 0) << i;
+  }
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_FALSE(h.window->Timer1->isActive());
+}
+
+TEST(Generate, CloseDuringGenerationShowsNoMessage) {
+  Harness h({MessageAnswer::Yes});
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  bool asked = false;
+  h.yield.onYield = [&] {
+    if (!asked && h.state.IsGenerating) {
+      asked = true;
+      h.window->close();
+    }
+  };
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  EXPECT_TRUE(h.window->finished());
+  ASSERT_EQ(h.Texts().size(), 1u);
+  EXPECT_EQ(h.Texts()[0], "tessera_boardを終了しますか？");
+}
+
+TEST(DifficultyList, TypedTextThatIsNoLevelBecomesLevelOne) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  ChooseLevel(h, 4);
+  EXPECT_EQ(h.state.Difficulty, 4);
+  h.window->Combo1->setEditText(QStringLiteral("難易度9"));
+  EXPECT_EQ(h.window->Combo1->currentText(), QStringLiteral("難易度1"));
+  EXPECT_EQ(h.state.Difficulty, 1);
+}
+
+TEST(ProgressPanel, BlinksAndSlidesWithItsOwnCounters) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.state.TimerCounting = 0;
+  std::vector<QString> texts;
+  int maskMoves = 0;
+  double lastMask = -1;
+  h.yield.onYield = [&] {
+    if (!h.state.IsGenerating) return;
+    const QString t = h.window->Frame2->lblMndi->text();
+    if (texts.empty() || texts.back() != t) texts.push_back(t);
+    const double m = h.window->Frame2->shm->leftTw;
+    if (lastMask >= 0 && m != lastMask) ++maskMoves;
+    lastMask = m;
+  };
+  ChooseLevel(h, 3);
+  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("難易度3の問題作成中…")),
+            texts.end());
+  EXPECT_GT(maskMoves, 0);
+}
+
+}  // namespace
+}  // namespace tb::testing
+
+namespace tb::testing {
+namespace {
+
+TEST(TimerSwitch, TickingItWhileACommandRunsChangesNothing) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  h.state.TimerCounting = 1;
+  h.window->Check1->setChecked(false);
+  h.state.IsBusy = 1;
+  QTest::mouseClick(h.window->Check1, Qt::LeftButton);
+  EXPECT_FALSE(h.window->Check1->isChecked());
+  EXPECT_EQ(h.state.TimerCounting, 1);
+  h.state.IsBusy = 0;
+  QTest::mouseClick(h.window->Check1, Qt::LeftButton);
+  EXPECT_TRUE(h.window->Check1->isChecked());
+  EXPECT_EQ(h.state.TimerCounting, 0);
+}
+
+}  // namespace
+}  // namespace tb::testing

@@ -1,0 +1,40 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <iterator>
+
+namespace tb::testing {
+
+void Harness::WriteFile(const std::string& name, const std::string& content) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string Harness::ReadFile(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Harness::Exists(const std::string& name) const {
+  struct stat st {};
+  return ::stat(Path(name).c_str(), &st) == 0;
+}
+
+QPoint CellPoint(int cell) {
+  const int r = cell / 9, c = cell % 9;
+  return QPoint(Px(120 + 1080 * c) + 30, Px(120 + 1080 * r) + 20);
+}
+
+}  // namespace tb::testing
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

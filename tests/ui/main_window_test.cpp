@@ -1,0 +1,249 @@
+// The main window's layout, stacking and hit rules, command availability, start-up and close.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontInfo>
+
+#include "harness.h"
+
+namespace tb::testing {
+namespace {
+
+TEST(MainWindowLayout, CommandColumnCaptionsAndPlaces) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  MainWindow& w = *h.window;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("tessera_board"));
+  EXPECT_EQ(w.size(), QSize(887, 671));
+  EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
+  struct Row {
+    const char* name;
+    const char* caption;
+    int topTw, heightTw;
+  };
+  const Row rows[] = {
+      {"Command6", "ファイル開く(&A)", 120, 510},
+      {"Command12", "問題作成(&B)", 1080, 495},
+      {"Command8", "覚え書きを隠す(&C)", 1800, 495},
+      {"Command10", "覚え書きオールリセット(&D)", 2400, 495},
+      {"Command2", "固定(&E)", 3120, 495},
+      {"Command1", "オールリセット(&F)", 3720, 495},
+      {"Command5", "固定以外リセット(&G)", 4320, 495},
+      {"cmdHozon", "簡単保存(&H)", 5040, 495},
+      {"Command7", "名前を付けて保存(&I)", 5640, 495},
+      {"Command4", "答え合わせ(&J)", 6240, 495},
+      {"Command11", "タイマースタート(&K)", 6960, 495},
+      {"Check1", "タイマーカウントしない(&L)", 7560, 255},
+      {"Command14", "オプション(&M)", 8280, 495},
+      {"Command3", "閉じる(&N)", 8880, 495},
+  };
+  QWidget* column = h.Find("Frame4");
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->geometry(), QRect(664, 0, 209, 633));
+  for (const Row& r : rows) {
+    auto* b = h.Find<QAbstractButton>(r.name);
+    ASSERT_NE(b, nullptr) << r.name;
+    EXPECT_EQ(b->text().toStdString(), r.caption);
+    EXPECT_EQ(b->parentWidget(), column)
+        << r.name << " in " << b->parentWidget()->objectName().toStdString() << " "
+        << b->parentWidget()->metaObject()->className();
+    EXPECT_EQ(b->geometry(), QRect(0, Px(r.topTw), 209, Px(r.heightTw))) << r.name;
+  }
+  auto* combo = h.Find<QComboBox>("Combo1");
+  ASSERT_EQ(combo->count(), 7);
+  EXPECT_EQ(combo->itemText(6), QStringLiteral("難易度7"));
+  EXPECT_EQ(h.Find("lblTimer")->geometry(), QRect(0, Px(7920), 209, Px(255)));
+}
+
+TEST(MainWindowLayout, CellsLinesAndParkedPanels) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  EXPECT_EQ(h.Find("l(40)")->geometry(), QRect(Px(120 + 4320), Px(120 + 4320), 65, 65));
+  EXPECT_EQ(h.Find("lblM(80)")->geometry(), QRect(Px(240 + 8640), Px(945 + 8640), 57, 10));
+  EXPECT_EQ(h.Find("lbl1(0)")->geometry(), h.Find("l(0)")->geometry());
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_NE(h.Find(QStringLiteral("Line%1").arg(k).toUtf8().constData()), nullptr) << k;
+  }
+  EXPECT_EQ(h.Find("Line1")->geometry().width(), 5);
+  for (const char* panel : {"Frame1", "Frame2", "Frame3"}) {
+    QWidget* p = h.Find(panel);
+    ASSERT_NE(p, nullptr) << panel;
+    EXPECT_GE(p->x(), h.window->width()) << panel;
+    EXPECT_FALSE(p->isEnabled()) << panel;
+  }
+  EXPECT_GE(h.Find("sh")->x(), h.window->width());
+}
+
+TEST(MainWindowLayout, JapaneseFaceStandsInForTheRequestedFont) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  const QFontInfo info(h.Find("l(0)")->font());
+  EXPECT_TRUE(info.family().contains(QStringLiteral("IPA"))) << info.family().toStdString();
+}
+
+// What a mouse press at a point of the window would reach.
+QString HitAt(Harness& h, QPoint p) {
+  QWidget* w = h.window->childAt(p);
+  return w == nullptr ? QString() : w->objectName();
+}
+
+QPoint StripPoint(int cell) {
+  const int r = cell / 9, c = cell % 9;
+  return QPoint(Px(240 + 1080 * c) + 20, Px(945 + 1080 * r) + 5);
+}
+
+TEST(StackingRules, FixedCellsTakeClicksOnTheirOverlay) {
+  Harness h;
+  h.WriteFile("tessera_board.dat",
+              "5" + std::string(80, '0') + "\r\n" + "t" + std::string(80, 'f'));
+  ASSERT_TRUE(h.Start(false));
+  h.window->show();
+  // Without the files concern the board stays empty; fix cell 0 the way the fix step does.
+  h.board.SetDigit(0, 5);
+  h.board.SetFixed(0, true);
+  h.window->lbl1[0]->raise();
+  h.window->RaiseEdgeLines();
+  EXPECT_EQ(HitAt(h, CellPoint(0)), QStringLiteral("lbl1(0)"));
+  EXPECT_EQ(HitAt(h, CellPoint(1)), QStringLiteral("l(1)"));
+  // Memos shown: the strip lies above the cell.
+  EXPECT_EQ(HitAt(h, StripPoint(1)), QStringLiteral("lblM(1)"));
+  // Memos hidden: the strip's area belongs to the cell.
+  for (int i = 0; i < kCellCount; ++i) h.window->StackStrip(i, false);
+  EXPECT_EQ(HitAt(h, StripPoint(1)), QStringLiteral("l(1)"));
+  EXPECT_EQ(HitAt(h, StripPoint(0)), QStringLiteral("lbl1(0)"));
+}
+
+TEST(CommandAvailability, RefreshFollowsTheBoard) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  MainWindow& w = *h.window;
+  EXPECT_FALSE(w.Command4->isEnabled());
+  EXPECT_FALSE(w.Command2->isEnabled());
+  // One digit: no answer check; after the pad closes the five board commands are enabled.
+  h.board.SetDigit(10, 3);
+  w.ClosePadAndRefresh();
+  EXPECT_FALSE(w.Command4->isEnabled());
+  EXPECT_FALSE(w.Command10->isEnabled());
+  for (QPushButton* b : {w.Command2, w.Command1, w.cmdHozon, w.Command7, w.Command11}) {
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  }
+  h.board.SetMemo(20, "12");
+  w.RefreshCommands();
+  EXPECT_TRUE(w.Command10->isEnabled());
+  // A full board with some fixed cells: answer check and reset of the others.
+  for (int i = 0; i < kCellCount; ++i) h.board.SetDigit(i, 1 + i % 9);
+  h.board.SetFixed(0, true);
+  w.RefreshCommands();
+  EXPECT_TRUE(w.Command4->isEnabled());
+  EXPECT_TRUE(w.Command5->isEnabled());
+  // Every digit fixed: nothing left to reset.
+  for (int i = 0; i < kCellCount; ++i) h.board.SetFixed(i, true);
+  w.RefreshCommands();
+  EXPECT_FALSE(w.Command5->isEnabled());
+  EXPECT_EQ(h.state.BoardNotEmpty, 1);
+}
+
+TEST(CommandAvailability, HiddenMemosStayBeneathAfterRefresh) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.window->Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
+  h.window->RefreshCommands();
+  for (int i = 0; i < kCellCount; ++i) EXPECT_FALSE(h.window->lblM[i]->isVisibleTo(h.window.get()));
+}
+
+TEST(CloseRequest, DecliningKeepsTheProgramRunning) {
+  Harness h({MessageAnswer::No, MessageAnswer::Yes});
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  h.state.IsBusy = 1;
+  h.window->close();
+  EXPECT_FALSE(h.window->finished());
+  EXPECT_TRUE(h.window->isVisible());
+  EXPECT_EQ(h.state.IsClosing, 0);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  ASSERT_EQ(h.Texts().size(), 1u);
+  EXPECT_EQ(h.Texts()[0], "tessera_boardを終了しますか？");
+  EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
+  h.window->close();
+  EXPECT_TRUE(h.window->finished());
+}
+
+TEST(CloseRequest, SystemShutdownAsksNothing) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  h.window->CloseForShutdown();
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_TRUE(h.Texts().empty());
+}
+
+TEST(StartUp, FolderOf230CharactersStartsAnd231Stops) {
+  for (int length : {230, 231}) {
+    Harness h;
+    // The folder text includes the separator appended at its end.
+    std::string folder = h.folder + "/";
+    while (folder.size() < static_cast<size_t>(length - 1)) folder += "x";
+    QDir().mkpath(QString::fromStdString(folder));
+    h.folder = folder;
+    h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+    ASSERT_EQ(folder.size() + 1, static_cast<size_t>(length));
+    const bool started = h.Start(false);
+    EXPECT_EQ(started, length == 230) << length;
+    if (length == 231) {
+      ASSERT_EQ(h.Texts().size(), 1u);
+      EXPECT_EQ(h.Texts()[0], "パスが長すぎます。");
+      EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Warning);
+      EXPECT_TRUE(h.window->finished());
+      EXPECT_FALSE(h.Exists("AppData.dat"));
+    }
+  }
+}
+
+TEST(StartUp, ASecondCopyBeepsAndEndsWithoutTouchingSettings) {
+  Harness h;
+  h.services = nullptr;
+  h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+  h.services = std::make_unique<Services>(h.messages, h.dialogs, h.yield, h.random);
+  h.services->programFolder = h.folder;
+  h.services->beep = [&h] { ++h.beeps; };
+  int counted = 0;
+  h.services->anotherInstance = true;
+  h.services->countCopies = [&counted] { return ++counted; };
+  h.window = std::make_unique<MainWindow>(h.state, h.board, *h.services);
+  EXPECT_FALSE(h.window->StartUp());
+  EXPECT_EQ(counted, 0);  // the copy counter never runs
+  EXPECT_EQ(h.beeps, 1);
+  ASSERT_EQ(h.Texts().size(), 1u);
+  EXPECT_EQ(h.Texts()[0], "tessera_boardはすでに起動しています。");
+  EXPECT_EQ(h.state.SkipSettingsSave, 1);
+  EXPECT_FALSE(h.Exists("AppData.dat"));
+}
+
+TEST(StartUp, TwoApplicationWindowsCountedEndTheNewCopy) {
+  Harness h;
+  h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+  h.services = std::make_unique<Services>(h.messages, h.dialogs, h.yield, h.random);
+  h.services->programFolder = h.folder;
+  h.services->beep = [&h] { ++h.beeps; };
+  h.services->countCopies = [] { return 2; };
+  h.window = std::make_unique<MainWindow>(h.state, h.board, *h.services);
+  EXPECT_FALSE(h.window->StartUp());
+  EXPECT_EQ(h.state.RunningCopies, 2);
+  EXPECT_EQ(h.beeps, 1);
+  EXPECT_FALSE(h.Exists("AppData.dat"));
+}
+
+TEST(MouseRules, MovingOverTheBackgroundForgetsTheHoverCell) {
+  Harness h;
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  EXPECT_EQ(h.state.HoverCell, 0);
+  QTest::mouseMove(h.window.get(), QPoint(3, 300));
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 300), QPointF(3, 300), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(h.window.get(), &move);
+  EXPECT_EQ(h.state.HoverCell, 81);
+}
+
+}  // namespace
+}  // namespace tb::testing

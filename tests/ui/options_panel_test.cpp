@@ -1,0 +1,216 @@
+// The options panel: covering the window, its switches, the colour cycle and the shared-colour
+// question.
+#include "files_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr const char* kShared = "同じ色が使われていますがよろしいですか？";
+
+QColor RowColour(const MainWindow& w, int row) {
+  return row == 1 ? QColor::fromRgb(w.WindowTextColour()) : QColor::fromRgb(ColourTable[row]);
+}
+
+QColor SwatchColour(const MainWindow& w, int digit) {
+  return w.Frame1->swatch[digit - 1]->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+// A board holding each digit once: digit d in cell d - 1, none fixed.
+std::string EveryDigit() {
+  std::string digits = "123456789" + std::string(72, '0');
+  return BoardFile(digits, std::string(81, 'f'));
+}
+
+class Options : public ::testing::Test {
+ protected:
+  void Start(const std::string& settings = {}) {
+    if (!settings.empty()) h.WriteFile("AppData.dat", settings);
+    ASSERT_TRUE(StartOn(h, EveryDigit()));
+  }
+  MainWindow& w() { return *h.window; }
+  OptionsPanel& p() { return *h.window->Frame1; }
+  void OpenPanel() {
+    Click(w().Command14);
+    ASSERT_EQ(h.state.IsOptionsOpen, 1);
+  }
+  bool PanelOpen() const { return h.state.IsOptionsOpen == 1; }
+  Harness h;
+};
+
+TEST_F(Options, PanelCoversTheWindowUntilClosed) {
+  Start();
+  OpenPanel();
+  EXPECT_EQ(p().geometry(), QRect(0, 0, w().width(), w().height()));
+  EXPECT_TRUE(p().isEnabled());
+  EXPECT_FALSE(w().Frame4->isEnabled());
+  EXPECT_TRUE(StackedAbove(&p(), w().Frame4));
+  EXPECT_TRUE(StackedAbove(&p(), w().l[80]));
+  // The panel is what the pointer finds over the board and over the command column.
+  for (const QPoint at : {CellPoint(40), w().Command6->mapTo(&w(), QPoint(5, 5))}) {
+    QWidget* hit = w().childAt(at);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == &p() || p().isAncestorOf(hit)) << hit->objectName().toStdString();
+  }
+  Click(p().Command13);
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_EQ(p().x(), Px(MainWindow::ParkedLeft));
+  EXPECT_FALSE(p().isEnabled());
+  EXPECT_TRUE(w().Frame4->isEnabled());
+  EXPECT_TRUE(h.messages.shown().empty());
+}
+
+TEST_F(Options, CommandsAndTheirKeysDoNothingWhileOpen) {
+  Start();
+  OpenPanel();
+  QTest::keyClick(&w(), Qt::Key_A, Qt::AltModifier);  // ファイル開く(&A)
+  QTest::keyClick(&w(), Qt::Key_I, Qt::AltModifier);  // 名前を付けて保存(&I)
+  QTest::keyClick(&w(), Qt::Key_H, Qt::AltModifier);  // 簡単保存(&H)
+  w().Command6Click();
+  w().CmdHozonClick();
+  w().Command14Click();
+  EXPECT_TRUE(h.dialogs.filters.empty());
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_TRUE(PanelOpen());
+}
+
+TEST_F(Options, EachSwitchTakesEffectAtOnce) {
+  Start("0#0#0#0#0#0#1#0#1#2#3#4#5#6#7#8#9#0#1@");
+  OpenPanel();
+  struct Switch {
+    QCheckBox* box;
+    uint8_t* field;
+  };
+  const Switch switches[] = {
+      {p().Check3, &h.state.QuickSaveAtExit},     {p().Check4, &h.state.AlwaysCheckDuplicates},
+      {p().Check2, &h.state.SoundWhenSolved},     {p().Check5, &h.state.HoverFrame},
+      {p().Check6, &h.state.HoverSound},          {p().Check7, &h.state.ColourDigits},
+      {p().Check8, &h.state.NoSameColourWarning},
+  };
+  for (const Switch& s : switches) {
+    const std::string name = s.box->objectName().toStdString();
+    ASSERT_FALSE(s.box->isChecked()) << name;
+    Click(s.box);
+    EXPECT_EQ(*s.field, 1) << name;
+    Click(s.box);
+    EXPECT_EQ(*s.field, 0) << name;
+  }
+  EXPECT_TRUE(PanelOpen());
+}
+
+TEST_F(Options, HoverFrameSwitchShowsAndHidesTheFrame) {
+  Start();
+  OpenPanel();
+  Click(p().Check5);
+  EXPECT_TRUE(w().sh->isHidden());
+  Click(p().Check5);
+  EXPECT_FALSE(w().sh->isHidden());
+}
+
+TEST_F(Options, ColouringSwitchRecoloursTheBoardAtOnce) {
+  Start();
+  for (int d = 1; d <= 9; ++d) {
+    EXPECT_EQ(h.board[d - 1].DigitColour, ColourTable[d]) << d;
+  }
+  OpenPanel();
+  Click(p().Check7);
+  for (int d = 1; d <= 9; ++d) EXPECT_EQ(h.board[d - 1].DigitColour, kWindowTextColour) << d;
+  Click(p().Check7);
+  for (int d = 1; d <= 9; ++d) EXPECT_EQ(h.board[d - 1].DigitColour, ColourTable[d]) << d;
+  EXPECT_EQ(h.state.IsBusy, 0);
+}
+
+TEST_F(Options, DefaultSwatchesShowTheTableInOrder) {
+  Start();
+  for (int d = 1; d <= 9; ++d) EXPECT_EQ(SwatchColour(w(), d), RowColour(w(), d)) << d;
+  EXPECT_EQ(SwatchColour(w(), 2), QColor(192, 0, 0));
+  EXPECT_EQ(SwatchColour(w(), 9), QColor(192, 0, 192));
+}
+
+TEST_F(Options, EachColourButtonCyclesThroughTheNineColours) {
+  Start();
+  OpenPanel();
+  for (int k = 0; k < 9; ++k) {
+    const int start = k + 1;
+    for (int step = 1; step <= 9; ++step) {
+      Click(p().cmdColor[k]);
+      const int row = (start - 1 + step) % 9 + 1;
+      EXPECT_EQ(h.state.DigitColours[k], row) << "digit " << start << " step " << step;
+      EXPECT_EQ(SwatchColour(w(), k + 1), RowColour(w(), row)) << "digit " << start;
+    }
+    EXPECT_EQ(h.state.DigitColours[k], start);
+  }
+  // Nine steps each: back where they started, so closing asks nothing.
+  Click(p().Command13);
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_FALSE(PanelOpen());
+}
+
+TEST_F(Options, SharedColourIsAskedAboutAndNoKeepsThePanelOpen) {
+  Start();
+  OpenPanel();
+  Click(p().cmdColor[8]);  // digit 9: purple to window text, like digit 1
+  EXPECT_EQ(h.state.DigitColours[8], 1);
+  EXPECT_EQ(SwatchColour(w(), 9), RowColour(w(), 1));
+  // The board takes the colour only when the panel is closed.
+  EXPECT_EQ(h.board[8].DigitColour, ColourTable[9]);
+  h.messages.AddAnswers({A::No});
+  Click(p().Command13);
+  ASSERT_EQ(h.Texts().size(), 1u);
+  EXPECT_EQ(h.Texts()[0], kShared);
+  EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_EQ(p().x(), 0);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_EQ(h.board[8].DigitColour, kWindowTextColour);  // already recoloured
+  // Yes closes it.
+  h.messages.AddAnswers({A::Yes});
+  Click(p().Command13);
+  EXPECT_EQ(h.Texts().size(), 2u);
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_TRUE(w().Frame4->isEnabled());
+}
+
+TEST(OptionsSharedColour, WarningFollowsItsSwitchNotTheColouring) {
+  struct Case {
+    const char* name;
+    bool untickColouring;
+    bool tickNoWarning;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"colouring on", false, false, true},
+      {"colouring off", true, false, true},
+      {"warning switched off", false, true, false},
+  };
+  for (const Case& c : cases) {
+    Harness local({A::Yes});
+    ASSERT_TRUE(StartOn(local, EveryDigit())) << c.name;
+    Click(local.window->Command14);
+    OptionsPanel& panel = *local.window->Frame1;
+    if (c.untickColouring) Click(panel.Check7);
+    if (c.tickNoWarning) Click(panel.Check8);
+    Click(panel.cmdColor[8]);
+    Click(panel.Command13);
+    EXPECT_EQ(local.Texts(),
+              c.asked ? std::vector<std::string>{kShared} : std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(local.state.IsOptionsOpen, 0) << c.name;
+  }
+}
+
+TEST_F(Options, ColourIndexOutsideTheTableKeepsTheDesignColour) {
+  // "abc" leaves every colour index at 0.
+  Start("abc");
+  for (int d = 1; d <= 9; ++d) EXPECT_EQ(SwatchColour(w(), d), RowColour(w(), d)) << d;
+  OpenPanel();
+  Click(p().cmdColor[4]);  // digit 5 stands in cyan: the next is green
+  EXPECT_EQ(h.state.DigitColours[4], 6);
+  EXPECT_EQ(SwatchColour(w(), 5), RowColour(w(), 6));
+  // Every index is 0 but one: colours repeat, so closing asks.
+  h.messages.AddAnswers({A::Yes});
+  Click(p().Command13);
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{kShared});
+}
+
+}  // namespace
+}  // namespace tb::testing

@@ -1,0 +1,366 @@
+// Cell clicks, the number pad in its two modes, the hover frame and the duplicate warning.
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+
+#include "play_test_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+QPoint PadPlace(int cell) {
+  return QPoint(Px(120 + 1080 * (cell % 9) + 790), Px(120 + 1080 * (cell / 9)));
+}
+
+void ExpectPadIn(PlayHarness& h, QColor colour) {
+  EXPECT_EQ(h.w->Frame3->colour(), colour);
+  EXPECT_EQ(h.w->Frame3->palette().color(QPalette::Window), colour);
+  for (QFrame* bar : h.w->Frame3->frameMask) {
+    EXPECT_EQ(bar->palette().color(QPalette::Window), colour) << bar->objectName().toStdString();
+  }
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(h.KeyButton(k)->palette().color(QPalette::Button), colour) << k;
+  }
+}
+
+TEST(NumberPad, LeftClickOpensTheGreenPadBesideTheCellAndAKeyWritesTheDigit) {
+  PlayHarness h;
+  h.ClickCell(10);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(10));
+  EXPECT_EQ(h.state.CurrentCell, 10);
+  EXPECT_FALSE(h.w->Combo1->isEnabled());
+  ExpectPadIn(h, kGreen);
+  // An empty cell: nothing to delete.
+  EXPECT_FALSE(h.KeyButton(9)->isEnabled());
+  EXPECT_FALSE(h.KeyButton(10)->isEnabled());
+  EXPECT_TRUE(h.KeyButton(0)->isEnabled());
+
+  h.Key(6);
+  EXPECT_EQ(h.board[10].Digit, 7);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_GE(h.w->Frame3->x(), h.w->width());
+  EXPECT_FALSE(h.w->Frame3->isEnabled());
+  EXPECT_TRUE(h.w->Combo1->isEnabled());
+  EXPECT_FALSE(h.w->sh->isVisible());
+  // The first digit enables the board commands.
+  for (QPushButton* b :
+       {h.w->Command2, h.w->Command1, h.w->cmdHozon, h.w->Command7, h.w->Command11}) {
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  }
+  // On a filled cell Del and BS are offered.
+  h.ClickCell(10);
+  EXPECT_TRUE(h.KeyButton(9)->isEnabled());
+  EXPECT_TRUE(h.KeyButton(10)->isEnabled());
+}
+
+TEST(NumberPad, TheRightmostColumnPutsThePadOverTheCommandColumn) {
+  PlayHarness h;
+  h.ClickCell(8);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->x(), Px(9550));
+  // The pad lies above the column: its keys take the clicks there.
+  const QPoint overColumn = PadPlace(8) + QPoint(Px(2400) + 10, 10);
+  ASSERT_GT(overColumn.x(), h.w->Frame4->x());
+  EXPECT_EQ(h.At(overColumn), h.KeyButton(4));
+  h.ClickCell(80);  // the bottom row: the pad reaches below the board
+  h.ClickCell(80);
+  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(80));
+  EXPECT_GT(h.w->Frame3->geometry().bottom(), Px(9780));
+}
+
+TEST(NumberPad, AClickWhileThePadIsOpenOnlyClosesIt) {
+  PlayHarness h;
+  h.ClickCell(10);
+  ASSERT_TRUE(h.PadShown());
+  h.ClickCell(30);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.state.CurrentCell, 10);
+  h.ClickCell(30);
+  EXPECT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(30));
+  // The close key writes nothing.
+  h.Key(11);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.board[30].Digit, 0);
+}
+
+TEST(NumberPad, TheMemoSequenceOnThePinkPad) {
+  PlayHarness h;
+  h.ClickCell(20, Qt::RightButton);
+  ASSERT_TRUE(h.PadShown());
+  ExpectPadIn(h, kPink);
+  EXPECT_EQ(h.state.PadMode, 1);
+  EXPECT_FALSE(h.KeyButton(9)->isEnabled());
+  EXPECT_FALSE(h.KeyButton(10)->isEnabled());
+  h.Key(11);
+
+  struct Step {
+    int key;
+    const char* memo;
+  };
+  const Step steps[] = {{0, "1"},        {1, "12"},       {2, "123"},     {3, "1234"},
+                        {4, "12345"},    {5, "123456"},   {6, "1234567"}, {7, "12345678"},
+                        {8, "23456789"}, {4, "23456789"}, {9, "3456789"}, {10, "345678"}};
+  for (const Step& s : steps) {
+    h.ClickCell(20, Qt::RightButton);
+    ASSERT_TRUE(h.PadShown()) << s.memo;
+    EXPECT_EQ(h.w->Frame3->colour(), kPink);
+    EXPECT_EQ(h.KeyButton(9)->isEnabled(), !h.board[20].Memo.empty());
+    h.Key(s.key);
+    EXPECT_EQ(h.board[20].Memo, s.memo) << "key " << s.key;
+    EXPECT_EQ(h.w->lblM[20]->text().toStdString(), s.memo);
+    EXPECT_FALSE(h.PadShown());
+  }
+  EXPECT_EQ(h.board[20].Digit, 0);
+  EXPECT_TRUE(h.w->Command10->isEnabled());
+}
+
+TEST(NumberPad, DelAndBsEmptyTheMemoOneEndAtATimeDownToNothing) {
+  PlayHarness h;
+  h.Memo(5, "47");
+  h.ClickCell(5, Qt::RightButton);
+  h.Key(9);
+  EXPECT_EQ(h.board[5].Memo, "7");
+  h.ClickCell(5, Qt::RightButton);
+  h.Key(10);
+  EXPECT_EQ(h.board[5].Memo, "");
+  h.ClickCell(5, Qt::RightButton);
+  EXPECT_FALSE(h.KeyButton(9)->isEnabled());
+  EXPECT_FALSE(h.KeyButton(10)->isEnabled());
+  EXPECT_FALSE(h.w->Command10->isEnabled());
+}
+
+TEST(NumberPad, RightClickOnAFilledCellOpensNothing) {
+  PlayHarness h;
+  h.Enter(12, 3);
+  h.ClickCell(12, Qt::RightButton);
+  EXPECT_EQ(h.state.IsPadOpen, 0);
+  EXPECT_GE(h.w->Frame3->x(), h.w->width());
+  EXPECT_FALSE(h.w->Frame3->isEnabled());
+  EXPECT_TRUE(h.w->Combo1->isEnabled());
+  // The strip of a filled cell: a right click enters digits.
+  h.ClickStrip(12, Qt::RightButton);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
+}
+
+TEST(NumberPad, WithMemosHiddenARightClickEntersDigits) {
+  PlayHarness h;
+  h.Memo(14, "5");
+  QTest::mouseClick(h.w->Command8, Qt::LeftButton);
+  ASSERT_EQ(h.Caption(h.w->Command8), QStringLiteral("覚え書きを表示する(&C)"));
+  // The strip's area belongs to the cell now.
+  EXPECT_EQ(h.At(StripPoint(14)), h.w->l[14]);
+  h.ClickAt(StripPoint(14), Qt::RightButton);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
+  h.Key(1);
+  EXPECT_EQ(h.board[14].Digit, 2);
+  EXPECT_EQ(h.board[14].Memo, "");
+}
+
+TEST(NumberPad, WritingAndDeletingADigitEmptyTheMemo) {
+  PlayHarness h;
+  h.Enter(0, 9);  // keeps the board from becoming empty
+  h.Memo(40, "123");
+  h.Enter(40, 6);
+  EXPECT_EQ(h.board[40].Digit, 6);
+  EXPECT_EQ(h.board[40].Memo, "");
+  h.board.SetMemo(40, "89");  // as an opened file leaves it
+  h.ClickCell(40);
+  h.Key(10);
+  EXPECT_EQ(h.board[40].Digit, 0);
+  EXPECT_EQ(h.board[40].Memo, "");
+  h.Enter(40, 6);
+  h.ClickCell(40);
+  h.Key(9);
+  EXPECT_EQ(h.board[40].Digit, 0);
+}
+
+TEST(NumberPad, DeletingTheOnlyDigitStopsTheTimerButKeepsItsCaption) {
+  PlayHarness h;
+  h.state.TimerCounting = 1;
+  h.Enter(33, 4);
+  QTest::mouseClick(h.w->Command11, Qt::LeftButton);
+  ASSERT_TRUE(h.w->Timer1->isActive());
+  h.w->TimerTick();
+  h.w->TimerTick();
+  ASSERT_EQ(h.Timer(), QStringLiteral(" 00：00：02"));
+  h.Enter(34, 5);
+  h.ClickCell(34);
+  h.Key(9);
+  EXPECT_TRUE(h.w->Timer1->isActive()) << "a digit is left on the board";
+  h.ClickCell(33);
+  h.Key(9);
+  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_EQ(h.Timer(), QString());
+  EXPECT_EQ(h.Caption(h.w->Command11), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_EQ(h.state.TimerSeconds, 2);
+  // The empty board disables the button; its handler then only turns the caption back.
+  EXPECT_FALSE(h.w->Command11->isEnabled());
+  h.w->Command11Click();
+  EXPECT_EQ(h.Caption(h.w->Command11), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(h.w->Timer1->isActive());
+}
+
+TEST(MemoStrip, ClicksOpenThePadAndMoveItAtOnce) {
+  PlayHarness h;
+  h.ClickStrip(3);  // left: digits
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
+  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(3));
+  h.ClickStrip(37, Qt::RightButton);  // the pad was open: it moves to this strip's cell
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.state.CurrentCell, 37);
+  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(37));
+  EXPECT_EQ(h.w->Frame3->colour(), kPink);
+  h.Key(2);
+  EXPECT_EQ(h.board[37].Memo, "3");
+}
+
+TEST(FixedCells, TheirClicksOnlyCloseThePad) {
+  PlayHarness h;
+  h.Enter(0, 5);
+  h.board.SetFixed(0, true);
+  h.w->lbl1[0]->raise();
+  h.w->RaiseEdgeLines();
+  h.ClickCell(0);
+  EXPECT_EQ(h.state.IsPadOpen, 0);
+  h.ClickCell(0, Qt::RightButton);
+  EXPECT_EQ(h.state.IsPadOpen, 0);
+  h.ClickCell(18);
+  ASSERT_TRUE(h.PadShown());
+  h.ClickCell(0);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.board[0].Digit, 5);
+}
+
+TEST(HoverFrame, FollowsTheMouseOverFreeCellsAndHidesOverFixedOnesAndTheBackground) {
+  PlayHarness h;
+  h.state.HoverFrame = 1;
+  h.MoveOverCell(40);
+  EXPECT_TRUE(h.w->sh->isVisible());
+  EXPECT_EQ(h.w->sh->pos(), QPoint(Px(120 + 4320 + 65), Px(120 + 4320 + 65)));
+  EXPECT_EQ(h.w->sh->size(), QSize(Px(870), Px(870)));
+  EXPECT_EQ(h.state.HoverCell, 40);
+  h.board.SetDigit(41, 1);
+  h.board.SetFixed(41, true);
+  h.w->lbl1[41]->raise();
+  h.MoveOverCell(41);
+  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_EQ(h.state.HoverCell, 81);
+  h.MoveOverCell(42);
+  EXPECT_TRUE(h.w->sh->isVisible());
+  h.MoveAt(BackgroundPoint());
+  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_EQ(h.state.HoverCell, 81);
+  // Without the option the frame stays out of sight.
+  h.state.HoverFrame = 0;
+  h.MoveOverCell(43);
+  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_EQ(h.state.HoverCell, 43);
+}
+
+TEST(HoverFrame, MovingToAnotherCellClosesThePadMovingWithinItDoesNot) {
+  PlayHarness h;
+  h.MoveOverCell(50);
+  h.ClickCell(50);
+  h.MoveOverCell(50, 3);
+  EXPECT_TRUE(h.PadShown());
+  h.MoveOverCell(60);
+  EXPECT_FALSE(h.PadShown());
+  // Onto the command column.
+  h.ClickCell(50);
+  ASSERT_TRUE(h.PadShown());
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(h.w->Command4, &move);
+  EXPECT_FALSE(h.PadShown());
+}
+
+TEST(KeyHighlight, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
+  PlayHarness h;
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    h.ClickCell(60, button);
+    ASSERT_TRUE(h.PadShown());
+    const QColor pad = button == Qt::LeftButton ? kGreen : kPink;
+    for (int hovered : {3, 10}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(h.KeyButton(hovered), &move);
+      for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(h.KeyButton(k)->palette().color(QPalette::Button), k == hovered ? kOrange : pad)
+            << k;
+      }
+    }
+    // Over the pad's own face between the keys too.
+    h.MoveAt(h.w->Frame3->geometry().topLeft() + QPoint(Px(590), Px(300)));
+    EXPECT_TRUE(h.PadShown());
+    h.Key(11);
+    EXPECT_FALSE(h.PadShown());
+  }
+}
+
+struct DuplicateCase {
+  const char* name;
+  int first, second;
+  bool checking;
+  bool warned;
+};
+
+class DuplicateWarning : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(DuplicateWarning, ARepeatedDigitStaysAndIsReported) {
+  const DuplicateCase& c = GetParam();
+  PlayHarness h;
+  h.state.AlwaysCheckDuplicates = c.checking ? 1 : 0;
+  h.Enter(c.first, 4);
+  h.Memo(c.second, "12");
+  h.Enter(c.second, 4);
+  EXPECT_EQ(h.board[c.second].Digit, 4);
+  EXPECT_EQ(h.board[c.second].Memo, "");
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_FALSE(h.w->sh->isVisible());
+  if (c.warned) {
+    ASSERT_EQ(h.Texts().size(), 1u);
+    EXPECT_EQ(h.Texts()[0], "数値の重複があります。");
+    EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Information);
+  } else {
+    EXPECT_TRUE(h.Texts().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DuplicateWarning,
+                         ::testing::Values(DuplicateCase{"sameBox", 0, 10, true, true},
+                                           DuplicateCase{"noSharedUnit", 0, 13, true, false},
+                                           DuplicateCase{"sameRow", 2, 7, true, true},
+                                           DuplicateCase{"checkingOff", 2, 7, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DuplicateWarning, NoMessageWhileClosing) {
+  PlayHarness h;
+  h.state.AlwaysCheckDuplicates = 1;
+  h.Enter(0, 4);
+  h.ClickCell(1);
+  h.state.IsClosing = 1;
+  h.Key(3);
+  EXPECT_EQ(h.state.DuplicateFound, 1);
+  EXPECT_TRUE(h.Texts().empty());
+  h.state.IsClosing = 0;
+}
+
+TEST(NumberPad, ClicksDoNothingWhileACommandRuns) {
+  PlayHarness h;
+  for (Flag AppState::*guard :
+       {&AppState::IsBusy, &AppState::IsGenerating, &AppState::IsOptionsOpen}) {
+    h.state.*guard = 1;
+    h.ClickCell(22);
+    h.ClickStrip(22);
+    EXPECT_EQ(h.state.IsPadOpen, 0);
+    h.state.*guard = 0;
+  }
+}
+
+}  // namespace
+}  // namespace tb::testing

@@ -1,0 +1,85 @@
+// The window's sound cues, as media command strings.
+#include "play_test_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+using Commands = std::vector<std::string>;
+
+struct SoundHarness : PlayHarness {
+  SoundHarness() { services->media = &media; }
+  RecordingMediaControl media;
+};
+
+Commands Hover(int times) {
+  Commands out;
+  for (int i = 0; i < times; ++i) {
+    out.push_back("stop WAVdata3");
+    out.push_back("play WAVdata3 from 0");
+  }
+  return out;
+}
+
+TEST(HoverSound, PlaysOncePerCellEntered) {
+  SoundHarness h;
+  h.state.HoverSound = 1;
+  for (int cell = 36; cell < 41; ++cell) {
+    h.MoveOverCell(cell);
+    h.MoveOverCell(cell, 4);  // moving within the cell is silent
+    h.MoveOverCell(cell, 9);
+  }
+  EXPECT_EQ(h.media.commands(), Hover(5));
+}
+
+TEST(HoverSound, FixedCellsAndTheBackgroundAreSilentAndComingBackPlaysAgain) {
+  SoundHarness h;
+  h.state.HoverSound = 1;
+  h.board.SetDigit(10, 3);
+  h.board.SetFixed(10, true);
+  h.w->lbl1[10]->raise();
+  h.w->RaiseEdgeLines();
+  h.MoveOverCell(9);
+  h.MoveOverCell(10);
+  h.MoveOverCell(9);
+  EXPECT_EQ(h.media.commands(), Hover(2));
+  h.MoveAt(QPoint(Px(1095) + 3, Px(1200) + 30));  // the gap right of cell 9
+  h.MoveOverCell(9);
+  EXPECT_EQ(h.media.commands(), Hover(3));
+}
+
+TEST(HoverSound, OffPlaysNothingButABackgroundClickStillStops) {
+  SoundHarness h;
+  h.state.HoverSound = 0;
+  h.MoveOverCell(9);
+  h.MoveOverCell(10);
+  EXPECT_TRUE(h.media.commands().empty());
+  h.ClickAt(BackgroundPoint());
+  EXPECT_EQ(h.media.commands(), (Commands{"stop WAVdata2", "stop WAVdata3"}));
+}
+
+TEST(SoundCues, OpenSolvedAndCloseSendTheirCommands) {
+  SoundHarness h;
+  h.w->OpenSounds();
+  h.w->PlaySolvedSound();
+  h.w->CloseSounds();
+  const std::string folder = h.state.AppFolder;
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(h.media.commands(), (Commands{"open \"" + folder + "sound1.mp3\" alias WAVdata2",
+                                          "open \"" + folder + "sound2.mp3\" alias WAVdata3",
+                                          "stop WAVdata2", "play WAVdata2 from 0", "stop WAVdata2",
+                                          "close WAVdata2", "stop WAVdata3", "close WAVdata3"}));
+}
+
+TEST(SoundCues, WithoutMediaEveryCueIsSilent) {
+  PlayHarness h;
+  h.state.HoverSound = 1;
+  h.w->OpenSounds();
+  h.MoveOverCell(3);
+  h.w->PlaySolvedSound();
+  h.w->StopSounds();
+  h.w->CloseSounds();
+  EXPECT_TRUE(h.Texts().empty());
+}
+
+}  // namespace
+}  // namespace tb::testing

@@ -1,0 +1,4 @@
+target_sources(tb_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/options.cpp
+)

@@ -1,0 +1,267 @@
+// The board text on the window, Save As / Open, the quick save and the settings file.
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "storage/atomic_file.h"
+#include "storage/board_files.h"
+#include "storage/board_text.h"
+#include "storage/settings_file.h"
+#include "ui/board_widgets.h"
+#include "ui/main_window.h"
+#include "ui/panels.h"
+
+namespace tb {
+namespace {
+
+constexpr const char* kOpenFilter = "DATファイル(*.dat)|*.dat";
+constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
+constexpr const char* kWrongFormat = "ファイルの形式が違います。";
+constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
+
+// Characters, not bytes: a Japanese folder name counts one per letter.
+std::string::size_type CharacterCount(const std::string& utf8) {
+  std::string::size_type n = 0;
+  for (unsigned char ch : utf8) {
+    if ((ch & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
+
+// Asks "終了しますか？" after a failed restore; on Yes the program ends without the close question.
+// True when it ended.
+bool AskToEnd(MainWindow& w) {
+  AppState& s = w.state();
+  if (s.IsClosing) return false;
+  if (w.IsNoticeWindowLoaded()) w.HideNoticeWindow();
+  if (!w.services().messages.AskYes("終了しますか？")) return false;
+  w.UnloadNoticeWindows();
+  s.ExitWithoutAsking = 1;
+  w.close();
+  return w.finished();
+}
+
+// The Save As body. Leaves CurrentFilePath as chosen, so the handler can tell a long path.
+void SavePuzzleAs(MainWindow& w) {
+  AppState& s = w.state();
+  Services& sv = w.services();
+  bool failed = false;
+  try {
+    sv.yield.Yield();
+    s.CurrentFilePath.clear();
+    const std::optional<std::string> chosen = sv.files.GetSaveFile(kSaveFilter);
+    if (!chosen || chosen->empty()) return;  // cancelled
+    s.CurrentFilePath = *chosen;             // as returned: no extension added
+    if (PathTooLong(s.CurrentFilePath)) return;
+    w.ResetPlayTimer();
+    if (WritePuzzleFile(w.board(), s, sv.yield)) {
+      // The saved board is now the reference of the saved-state test.
+      w.BuildBoardTextShown();
+      return;
+    }
+    failed = true;
+  } catch (const std::exception&) {
+    failed = !s.CurrentFilePath.empty();
+  }
+  if (!failed) return;
+  if (!s.IsClosing) sv.messages.Exclaim("ファイル保存エラー、終了します。");
+  s.ExitWithoutAsking = 1;
+  w.close();
+}
+
+// The Open body.
+void OpenPuzzle(MainWindow& w) {
+  AppState& s = w.state();
+  Services& sv = w.services();
+  const auto failure = [&] {
+    if (!s.CurrentFilePath.empty()) {
+      s.TimeOver = 0;
+      w.lblTimer->clear();
+      s.IsBusy = 0;
+      if (!s.IsClosing) sv.messages.Exclaim(kCannotOpen);
+    } else {
+      s.IsBusy = 0;
+    }
+  };
+  try {
+    // 1. An unsaved board is given up only on Yes.
+    sv.yield.Yield();
+    w.TestBoardSaved();
+    if (!s.BoardSaved) {
+      if (s.IsClosing) return;
+      if (!sv.messages.AskYes("現在のデータが保存されていませんがファイルを開きますか？")) return;
+    }
+    // 2. Pause: the counters keep their values until the file is in.
+    w.StopTimer();
+    w.lblTimer->clear();
+    w.Command11->setText(QStringLiteral("タイマースタート(&K)"));
+    // 3.
+    s.CurrentFilePath.clear();
+    const std::optional<std::string> chosen = sv.files.GetOpenFile(kOpenFilter);
+    if (!chosen || chosen->empty()) {
+      failure();
+      return;
+    }
+    s.CurrentFilePath = *chosen;
+    // 4. The length is known before anything is read; a huge file is never loaded.
+    const FileLengthResult length = FileLength(s.CurrentFilePath);
+    if (length.kind != FileKind::Regular) {
+      failure();
+      return;
+    }
+    if (length.length != kBoardFileLength) {
+      if (!s.IsClosing) sv.messages.Exclaim(kWrongFormat);
+      return;
+    }
+    // 5. The current board is kept as the fallback text.
+    w.BuildBoardTextShown();
+    w.ClearBoardShown();
+    ReadPuzzleFile(s, sv.yield);
+    // 6.
+    if (s.AbortFlag || s.IsClosing) {
+      w.ApplyBoardText();
+      return;
+    }
+    // 7.
+    if (s.ErrorFlag) {
+      failure();
+      return;
+    }
+    // 8.
+    if (!IsBoardText(s.FileDigitsText, s.FileFixedText)) {
+      s.IsBusy = 0;
+      if (!s.IsClosing) sv.messages.Exclaim(kWrongFormat);
+      w.ApplyBoardText();
+      return;
+    }
+    // 9.
+    s.DigitsText = s.FileDigitsText;
+    s.FixedText = s.FileFixedText;
+    w.ApplyBoardText();
+    if (s.ErrorFlag) {
+      failure();
+      return;
+    }
+    // 10. The timer runs from zero for the new board.
+    s.TimerSeconds = s.TimerMinutes = s.TimerHours = 0;
+    s.TimeOver = 0;
+    w.lblTimer->clear();
+    if (s.TimerCounting) {
+      w.Command11->setText(QStringLiteral("タイマー一時停止(&K)"));
+      w.Timer1->start(1000);
+    }
+    s.IsBusy = 0;
+  } catch (const std::exception&) {
+    failure();
+  }
+}
+
+}  // namespace
+
+void MainWindow::BuildBoardTextShown() { tb::BuildBoardText(board_, state_, services_.yield); }
+
+void MainWindow::ApplyBoardText() {
+  const ApplyResult result =
+      tb::ApplyBoardText(board_, state_, services_.yield, [this] { ColourCell(); });
+  const int applied = result.ok ? kCellCount : result.failed_cell;
+  const bool memosShown = MemosShownByCaption();
+  for (int i = 0; i < applied; ++i) {
+    if (board_[i].Fixed) {
+      lbl1[i]->raise();
+    } else {
+      lbl1[i]->stackUnder(l[i]);
+    }
+    // The strip stays above its cell and overlay while memos are shown.
+    StackStrip(i, memosShown);
+  }
+  if (result.ok) {
+    Command2->setText(result.any_fixed ? QStringLiteral("固定解除(&E)")
+                                       : QStringLiteral("固定(&E)"));
+  }
+  RaiseEdgeLines();
+}
+
+void MainWindow::Command6Click() {
+  HideOptionsPanel();
+  services_.yield.Yield();
+  state_.ErrorFlag = 0;
+  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
+  if (state_.IsPadOpen) ClosePad();
+  ParkHoverFrame();
+  OpenPuzzle(*this);
+  if (finished_) return;
+  RefreshCommands();
+  SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
+  ParkPanel(Frame2);
+}
+
+void MainWindow::Command7Click() {
+  if (!CommandPreamble()) return;
+  SavePuzzleAs(*this);
+  if (PathTooLong(state_.CurrentFilePath) && !state_.IsClosing) {
+    services_.messages.Exclaim("ファイルパスが長すぎます。");
+  }
+}
+
+void MainWindow::CmdHozonClick() {
+  services_.yield.Yield();
+  HideOptionsPanel();
+  state_.ErrorFlag = 0;
+  if (state_.IsBusy || state_.IsGenerating || state_.IsOptionsOpen) return;
+  if (state_.IsPadOpen) ClosePad();
+  state_.IsBusy = 1;
+  if (state_.IsClosing || !services_.messages.AskYes("簡単保存しますか？")) {
+    state_.IsBusy = 0;
+    return;
+  }
+  // The time belongs to the saved board; the first tick after the next start is swallowed.
+  ResetPlayTimer();
+  state_.TimerSkipTick = 1;
+  BuildBoardTextShown();
+  state_.IsBusy = 0;
+  WriteQuickSave(state_);
+  if (state_.ErrorFlag && !state_.IsClosing) {
+    services_.messages.Exclaim("ファイルを保存できませんでした。");
+  }
+  state_.IsBusy = 0;
+}
+
+void MainWindow::RestoreQuickSave() {
+  const ReadOutcome outcome = ReadQuickSave(state_, services_.yield);
+  if (outcome == ReadOutcome::ReadFailure) {
+    if (IsNoticeWindowLoaded()) HideNoticeWindow();
+    if (!state_.IsClosing) services_.messages.Exclaim("ファイルを読み込みエラーです");
+  }
+  if (state_.QuickRestoreRejected) return;  // silently an empty board
+  if (state_.ErrorFlag) {
+    AskToEnd(*this);
+    return;
+  }
+  ApplyBoardText();
+  if (state_.ErrorFlag) {
+    if (AskToEnd(*this)) return;
+    ClearBoardShown();
+  }
+}
+
+void MainWindow::LoadSettings() { tb::LoadSettings(state_); }
+
+// Failures are ignored: the previous file stays when it cannot be replaced.
+void MainWindow::SaveSettings() { tb::SaveSettings(state_); }
+
+void MainWindow::QuickSaveAtExitStep() {
+  if (state_.QuickSaveAtExit != 1) return;
+  BuildBoardTextShown();
+  if (WriteQuickSave(state_)) return;
+  // One retry, with the settings written again in between; its result is not looked at.
+  if (!state_.SkipSettingsSave) SaveSettings();
+  BuildBoardTextShown();
+  WriteQuickSave(state_);
+}
+
+}  // namespace tb

@@ -1,0 +1,227 @@
+#pragma once
+// frmMain: the board on the left, the command column on the right, the panels parked beyond the
+// right edge. The procedures live in one file per concern (see the sections below).
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/board.h"
+#include "core/hooks.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace tb {
+
+class CellLabel;
+class MemoStrip;
+class CellOverlay;
+class MediaControl;
+class NumberPad;
+class ProgressPanel;
+class OptionsPanel;
+class NoticeStep;
+
+// Everything the window is handed from outside; tests build their own.
+struct Services {
+  Services(MessageBoxes& m, FileDialogs& f, YieldHook& y, RandomSource& r)
+      : messages(m), files(f), yield(y), random(r) {}
+  MessageBoxes& messages;
+  FileDialogs& files;
+  YieldHook& yield;
+  RandomSource& random;
+  MediaControl* media = nullptr;     // null: silent
+  NoticeStep* notices = nullptr;     // null: no notice server set
+  bool anotherInstance = false;      // the platform reported a running copy
+  std::string programFolder;         // where the program runs from, or --folder
+  std::function<void()> beep;        // the system beep
+  std::function<int()> countCopies;  // CountRunningCopies; null counts this window only
+};
+
+// The text of a control, as shown (UTF-8).
+std::string TextOf(const QWidget* control);
+
+class MainWindow final : public QWidget, private BoardObserver {
+  Q_OBJECT
+
+ public:
+  static constexpr int ParkedLeft = 13440;  // twips: beyond the window's right edge
+
+  MainWindow(AppState& state, Board& board, Services& services);
+  ~MainWindow() override;
+
+  AppState& state() { return state_; }
+  Board& board() { return board_; }
+  Services& services() { return services_; }
+
+  // --- Start-up and shutdown -----------------------------------------------------------------
+  // Runs the start-up sequence; returns false when it stopped (the window is then closed).
+  bool StartUp();
+  // The close request for a system shutdown or log-off: no question.
+  void CloseForShutdown();
+  bool finished() const { return finished_; }
+  // IsFormLoaded("frmInfo") and the notice windows, through Services::notices.
+  bool IsNoticeWindowLoaded();
+  void HideNoticeWindow();
+  void UnloadNoticeWindows();
+
+  // --- Window operations shared by the commands ------------------------------------------------
+  void HideOptionsPanel();
+  void ClosePad();
+  void RefreshCommands();
+  void ClosePadAndRefresh();
+  // The command preamble; false means "do nothing more".
+  bool CommandPreamble();
+  void RaiseEdgeLines();
+  void RaiseHoverFrame();
+  void ParkHoverFrame();
+  void HideHoverFrame();
+  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
+  void ClearBoardShown();
+  // Memo strips above (shown) or beneath (hidden) their cells, one cell at a time.
+  void StackStrip(int cell, bool above);
+  bool MemosShownByCaption() const;
+  void SetBoardCommandsEnabled(bool enabled);  // Command2, Command1, cmdHozon, Command7, Command11
+  void MoveTw(QWidget* w, int leftTw, int topTw);
+  void ParkPanel(QWidget* panel);
+  void OnBackgroundMove();
+  void OnBackgroundClick();
+  void OnColumnMove();
+
+  // --- Play: pad, memos, fixing, timer, colouring (ui/play_*.cpp) -------------------------------
+  void HoverStep(int cell);
+  void CellClick(int cell, bool rightButton);
+  void MemoStripClick(int cell, bool rightButton);
+  void OverlayClick(int cell);
+  void OverlayMove(int cell);
+  void OpenPad();
+  void KeyHighlight(int key);
+  void KeyStep(int key);
+  void Command8Click();
+  void Command10Click();
+  void FixOrUnfix();
+  void ToggleFixCaption();
+  void Command2Click();
+  void Command1Click();
+  void ResetAll();
+  void Command5Click();
+  void TimerTick();
+  void Command11Click();
+  void Check1Click();
+  void ResetPlayTimer();
+  void StopTimer();
+  void StartTimer();
+  void ShowTimerText(const std::string& text);
+  void ColourCell();
+  void RecolourBoard();
+  Colour WindowTextColour() const;
+  void PlaySolvedSound();
+  void PlayHoverSound();
+  void StopSounds();
+  void OpenSounds();
+  void CloseSounds();
+
+  // --- Generation and answer check (ui/generate.cpp, ui/answer_check.cpp) ----------------------
+  void Command12Click();
+  void RunSolutionPhase();
+  void TestBoardSaved();
+  void SetEmptyBoardCommands();
+  void SetPuzzleCommands();
+  void Combo1Change();
+  void Command15Click();
+  void ShowProgressPanel();
+  void ShowProblemOnBoard();
+  void Command4Click();
+
+  // --- Files and options (ui/files.cpp, ui/options.cpp) ------------------------------------------
+  void BuildBoardTextShown();
+  void ApplyBoardText();
+  void Command6Click();
+  void Command7Click();
+  void CmdHozonClick();
+  void RestoreQuickSave();
+  void LoadSettings();
+  void SaveSettings();
+  void QuickSaveAtExitStep();
+  void ShowSwatchColours();
+  void Command14Click();
+  void Command13Click();
+  void CheckOptionClick(QCheckBox* box);
+  void CmdColorClick(int index);
+  void ApplyOptionBoxes();
+
+  // --- Controls, named as the window's objectNames -----------------------------------------------
+  std::array<CellLabel*, kCellCount> l{};
+  std::array<MemoStrip*, kCellCount> lblM{};
+  std::array<CellOverlay*, kCellCount> lbl1{};
+  std::array<QFrame*, 13> Line{};  // Line[1]..Line[12]; Line[0] unused
+  QFrame* Frame4 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QPushButton* Command6 = nullptr;
+  QPushButton* Command7 = nullptr;
+  QPushButton* Command8 = nullptr;
+  QPushButton* Command10 = nullptr;
+  QPushButton* Command11 = nullptr;
+  QPushButton* Command12 = nullptr;
+  QPushButton* Command14 = nullptr;
+  QPushButton* cmdHozon = nullptr;
+  QComboBox* Combo1 = nullptr;
+  QCheckBox* Check1 = nullptr;
+  QLabel* lblTimer = nullptr;
+  QTimer* Timer1 = nullptr;
+  QFrame* sh = nullptr;
+  NumberPad* Frame3 = nullptr;
+  ProgressPanel* Frame2 = nullptr;
+  OptionsPanel* Frame1 = nullptr;
+
+ signals:
+  // The window was shown at the end of start-up (or when the notice window closed).
+  void shownAfterStartUp();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CellChanged(int cell) override;
+  void BuildLayout();
+  void BuildBoard();
+  void BuildCommandColumn();
+  QPushButton* AddCommand(const char* name, const char* caption, int topTw, int heightTw);
+  void AddSeparator(int index, int topTw);
+  void StartUpStop();
+  void ErrorExit();
+  // Steps 1 to 6 of the close request; false when the user declined.
+  bool CloseRequest();
+  void Unload();
+  void ShowMainAfterStartUp();
+  void NoticeFetch();
+  void NoticeFinish();
+  void ShowNoticeWindow();
+
+  AppState& state_;
+  Board& board_;
+  Services& services_;
+  bool shutdownClose_ = false;
+  bool finished_ = false;
+  bool startedUp_ = false;
+};
+
+// Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
+constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
+
+}  // namespace tb

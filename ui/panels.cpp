@@ -1,0 +1,227 @@
+#include "ui/panels.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/digit_colours.h"
+#include "ui/main_window.h"
+
+namespace tb {
+
+void SetBackground(QWidget* w, QColor colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  pal.setColor(QPalette::Button, colour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget* w, QColor colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  pal.setColor(QPalette::ButtonText, colour);
+  w->setPalette(pal);
+}
+
+void PlaceTw(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw) {
+  w->setGeometry(Px(leftTw), Px(topTw), Px(widthTw), Px(heightTw));
+}
+
+QFont JapaneseFont(double points, bool bold) {
+  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+ShapeWidget::ShapeWidget(Kind kind, const char* name, QWidget* parent)
+    : QWidget(parent), kind_(kind) {
+  setObjectName(QString::fromUtf8(name));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeWidget::SetFill(QColor colour) {
+  fill_ = colour;
+  update();
+}
+
+void ShapeWidget::Apply() {
+  setGeometry(static_cast<int>(std::lround(leftTw / 15.0)),
+              static_cast<int>(std::lround(topTw / 15.0)),
+              static_cast<int>(std::lround(widthTw / 15.0)),
+              static_cast<int>(std::lround(heightTw / 15.0)));
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill_);
+  switch (kind_) {
+    case Kind::Rectangle:
+      p.drawRect(rect());
+      break;
+    case Kind::RoundedRectangle:
+      p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+      break;
+    case Kind::Circle:
+      p.drawEllipse(rect());
+      break;
+  }
+}
+
+NumberPad::NumberPad(MainWindow& window, QWidget* parent) : QFrame(parent), window_(window) {
+  setObjectName(QStringLiteral("Frame3"));
+  setFrameShape(QFrame::NoFrame);
+  PlaceTw(this, MainWindow::ParkedLeft, 240, 3615, 1215);
+  static const char* const kCaptions[12] = {"1", "2", "3", "4",   "5",  "6",
+                                            "7", "8", "9", "Del", "BS", "×"};
+  for (int k = 0; k < 12; ++k) {
+    auto* key = new QPushButton(QString::fromUtf8(kCaptions[k]), this);
+    key->setObjectName(QStringLiteral("cmdNum(%1)").arg(k));
+    key->setFlat(true);
+    key->setFocusPolicy(Qt::NoFocus);
+    key->setFont(JapaneseFont(14.25, true));
+    key->setMouseTracking(true);
+    key->installEventFilter(this);
+    int row = 0, column = 0;
+    if (k <= 4) {
+      column = k;
+    } else if (k <= 10) {
+      row = 1;
+      column = k - 5;
+    } else {
+      column = 5;
+    }
+    PlaceTw(key, 600 * column, 600 * row, 615, 615);
+    connect(key, &QPushButton::clicked, this, [this, k] { window_.KeyStep(k); });
+    cmdNum[k] = key;
+  }
+  cmdNum[11]->setToolTip(QStringLiteral("閉じる"));
+  cmdNum[9]->setToolTip(QStringLiteral("Delete"));
+  cmdNum[10]->setToolTip(QStringLiteral("BackSpace"));
+  struct Bar {
+    int left, top, width, height;
+  };
+  const Bar bars[10] = {{0, 585, 3615, 50},  {585, 0, 50, 1215},  {1185, 0, 50, 1215},
+                        {1785, 0, 50, 1215}, {2385, 0, 50, 1215}, {2985, 0, 50, 1215},
+                        {3585, 0, 50, 1215}, {-15, 0, 50, 1215},  {0, 1185, 3615, 50},
+                        {0, -15, 3615, 50}};
+  for (int m = 0; m < 10; ++m) {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("frameMask(%1)").arg(m));
+    bar->setFrameShape(QFrame::NoFrame);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    PlaceTw(bar, bars[m].left, bars[m].top, bars[m].width, bars[m].height);
+    frameMask[m] = bar;
+  }
+  Paint(QColor(0x80, 0xFF, 0x80));
+  setEnabled(false);
+}
+
+void NumberPad::Paint(QColor colour) {
+  colour_ = colour;
+  SetBackground(this, colour);
+  for (QFrame* bar : frameMask) SetBackground(bar, colour);
+  for (int k = 0; k < 12; ++k) PaintKey(k, colour);
+}
+
+void NumberPad::PaintKey(int key, QColor colour) { SetBackground(cmdNum[key], colour); }
+
+bool NumberPad::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    for (int k = 0; k < 12; ++k) {
+      if (watched == cmdNum[k]) window_.KeyHighlight(k);
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Frame2"));
+  setFrameShape(QFrame::NoFrame);
+  SetBackground(this, QColor(0xC0, 0xC0, 0xC0));
+  PlaceTw(this, MainWindow::ParkedLeft, 8400, 5415, 1575);
+  lblMndi = new QLabel(QStringLiteral("難易度1の問題を作成中…"), this);
+  lblMndi->setObjectName(QStringLiteral("lblMndi"));
+  lblMndi->setAlignment(Qt::AlignCenter);
+  lblMndi->setFont(JapaneseFont(21.75, true));
+  lblMndi->setTextFormat(Qt::PlainText);
+  SetBackground(lblMndi, QColor(0xC0, 0xC0, 0xC0));
+  PlaceTw(lblMndi, 60, 120, 5295, 615);
+  Command15 = new QPushButton(QStringLiteral("中止(&W)"), this);
+  Command15->setObjectName(QStringLiteral("Command15"));
+  PlaceTw(Command15, 1620, 840, 2175, 615);
+  shb = new ShapeWidget(ShapeWidget::Kind::RoundedRectangle, "shb", this);
+  shc1 = new ShapeWidget(ShapeWidget::Kind::Circle, "shc1", this);
+  shc2 = new ShapeWidget(ShapeWidget::Kind::Circle, "shc2", this);
+  shm = new ShapeWidget(ShapeWidget::Kind::Rectangle, "shm", this);
+  shb->heightTw = 255;
+  shc1->widthTw = shc1->heightTw = 255;
+  shc2->widthTw = shc2->heightTw = 255;
+  shm->heightTw = 255;
+  shm->SetFill(QColor(0xC0, 0xC0, 0xC0));
+  shm->raise();
+  setEnabled(false);
+}
+
+OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Frame1"));
+  setFrameShape(QFrame::NoFrame);
+  SetBackground(this, Qt::white);
+  PlaceTw(this, MainWindow::ParkedLeft, 1560, 6855, 6615);
+  lblOption = new QLabel(QStringLiteral("オプション"), this);
+  lblOption->setObjectName(QStringLiteral("lblOption"));
+  lblOption->setFont(JapaneseFont(9.75, true));
+  PlaceTw(lblOption, 240, 120, 975, 255);
+  struct Box {
+    QCheckBox** field;
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+  };
+  const Box boxes[] = {
+      {&Check3, "Check3", "終了時に簡単保存する(&O)", 480, 480, 2535, 255},
+      {&Check4, "Check4", "数値の重複を常にチェックする(&P)", 480, 840, 3015, 255},
+      {&Check2, "Check2", "正解時にサウンドを鳴らす(&Q)", 480, 1200, 2775, 255},
+      {&Check5, "Check5", "マウスを当てた時に枠を表示する(&R)", 480, 1560, 3375, 375},
+      {&Check6, "Check6", "マウスを当てた時に効果音を鳴らす(&S)", 480, 2040, 3495, 255},
+      {&Check7, "Check7", "数字に色を付ける(&T)", 480, 2400, 2055, 255},
+      {&Check8, "Check8", "同じ色が重複してもメッセージを出さない(&U)", 720, 2760, 3975, 255},
+  };
+  for (const Box& b : boxes) {
+    auto* box = new QCheckBox(QString::fromUtf8(b.caption), this);
+    box->setObjectName(QString::fromUtf8(b.name));
+    SetBackground(box, Qt::white);
+    PlaceTw(box, b.left, b.top, b.width, b.height);
+    *b.field = box;
+  }
+  for (int d = 0; d < 9; ++d) {
+    const int left = 720 + 720 * (d % 5);
+    const int top = d < 5 ? 3120 : 3960;
+    auto* label = new QLabel(QString::number(d + 1), this);
+    label->setObjectName(QStringLiteral("Label%1").arg(d + 1));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(JapaneseFont(21.75, true));
+    label->setFrameShape(QFrame::Box);
+    label->setAutoFillBackground(true);
+    // Design colours: the table's rows in order, until the settings paint them.
+    if (d > 0) SetTextColour(label, QColor::fromRgb(ColourTable[d + 1]));
+    PlaceTw(label, left, top, 495, 495);
+    swatch[d] = label;
+    auto* button = new QPushButton(QStringLiteral("⇒"), this);
+    button->setObjectName(QStringLiteral("cmdColor(%1)").arg(d));
+    PlaceTw(button, left, top + 495, 495, 255);
+    cmdColor[d] = button;
+  }
+  Command13 = new QPushButton(QStringLiteral("閉じる(&V)"), this);
+  Command13->setObjectName(QStringLiteral("Command13"));
+  PlaceTw(Command13, 3000, 4920, 1455, 495);
+  setEnabled(false);
+}
+
+}  // namespace tb

@@ -1,0 +1,91 @@
+#pragma once
+// The three panels that wait parked beyond the window's right edge, and the shapes they draw.
+#include <QFrame>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tb {
+
+class MainWindow;
+
+// A filled shape whose geometry is kept in twips, so that panel arithmetic stays exact.
+class ShapeWidget final : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { Rectangle, RoundedRectangle, Circle };
+  ShapeWidget(Kind kind, const char* name, QWidget* parent);
+  void SetFill(QColor colour);
+  QColor fill() const { return fill_; }
+  // Moves and sizes the widget from the twip fields.
+  void Apply();
+  double leftTw = 0, topTw = 0, widthTw = 0, heightTw = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Kind kind_;
+  QColor fill_;
+};
+
+// Frame3: twelve keys and ten mask bars.
+class NumberPad final : public QFrame {
+  Q_OBJECT
+ public:
+  NumberPad(MainWindow& window, QWidget* parent);
+  // The pad, the mask bars and every key in one colour.
+  void Paint(QColor colour);
+  void PaintKey(int key, QColor colour);
+  QColor colour() const { return colour_; }
+  std::array<QPushButton*, 12> cmdNum{};
+  std::array<QFrame*, 10> frameMask{};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  MainWindow& window_;
+  QColor colour_;
+};
+
+// Frame2: the blinking label, the sliding bar and the cancel button.
+class ProgressPanel final : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ProgressPanel(QWidget* parent);
+  QLabel* lblMndi = nullptr;
+  QPushButton* Command15 = nullptr;
+  ShapeWidget* shb = nullptr;
+  ShapeWidget* shc1 = nullptr;
+  ShapeWidget* shc2 = nullptr;
+  ShapeWidget* shm = nullptr;
+};
+
+// Frame1: the option switches and the digit colours.
+class OptionsPanel final : public QFrame {
+  Q_OBJECT
+ public:
+  explicit OptionsPanel(QWidget* parent);
+  QLabel* lblOption = nullptr;
+  QCheckBox* Check2 = nullptr;
+  QCheckBox* Check3 = nullptr;
+  QCheckBox* Check4 = nullptr;
+  QCheckBox* Check5 = nullptr;
+  QCheckBox* Check6 = nullptr;
+  QCheckBox* Check7 = nullptr;
+  QCheckBox* Check8 = nullptr;
+  std::array<QLabel*, 9> swatch{};  // Label1..Label9
+  std::array<QPushButton*, 9> cmdColor{};
+  QPushButton* Command13 = nullptr;
+};
+
+void SetBackground(QWidget* w, QColor colour);
+void SetTextColour(QWidget* w, QColor colour);
+void PlaceTw(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw);
+QFont JapaneseFont(double points, bool bold);
+
+}  // namespace tb

@@ -1,0 +1,213 @@
+// Start-up and shutdown of the main window.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+
+#include "ui/board_widgets.h"
+#include "ui/main_window.h"
+#include "ui/panels.h"
+
+namespace tb {
+namespace {
+
+constexpr const char* kAlreadyRunning = "tessera_boardはすでに起動しています。";
+
+size_t CharacterCount(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char ch : utf8) {
+    if ((ch & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool MainWindow::StartUp() {
+  // 1. The window stays hidden until the end.
+  hide();
+  // 2-3. A running copy ends this one.
+  bool refused = false;
+  if (services_.anotherInstance) {
+    refused = true;
+  } else {
+    state_.RunningCopies = 0;
+    const int copies = services_.countCopies ? services_.countCopies() : 1;
+    state_.RunningCopies = static_cast<uint8_t>(copies > 255 ? 255 : copies);
+    refused = state_.RunningCopies > 1;
+  }
+  if (refused) {
+    if (services_.beep) services_.beep();
+    if (!state_.IsClosing) services_.messages.Warn(kAlreadyRunning);
+    state_.SkipSettingsSave = 1;
+    StartUpStop();
+    return false;
+  }
+  // 4. From here any unexpected failure leads to the error exit.
+  try {
+    // 5. InitAppFolder.
+    state_.AppFolder = services_.programFolder;
+    if (state_.AppFolder.empty() || state_.AppFolder.back() != '/') state_.AppFolder += '/';
+    if (CharacterCount(state_.AppFolder) > 230) {
+      if (!state_.IsClosing) services_.messages.Warn("パスが長すぎます。");
+      state_.SkipSettingsSave = 1;
+      StartUpStop();
+      return false;
+    }
+    // 6. Notice step.
+    if (services_.notices != nullptr) {
+      NoticeFetch();
+      if (state_.IsClosing) {
+        state_.SkipSettingsSave = 1;
+        StartUpStop();
+        return false;
+      }
+      NoticeFinish();
+    }
+    // 7.
+    if (state_.AbortFlag || state_.IsClosing) {
+      UnloadNoticeWindows();
+      state_.SkipSettingsSave = 1;
+      StartUpStop();
+      return false;
+    }
+    // 8-10. Settings, the option boxes and the colour swatches.
+    LoadSettings();
+    ApplyOptionBoxes();
+    ShowSwatchColours();
+    // 11. Memo view.
+    if (state_.MemosHidden == 1) {
+      Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
+      for (int i = 0; i < kCellCount; ++i) StackStrip(i, false);
+    } else {
+      Command8->setText(QStringLiteral("覚え書きを隠す(&C)"));
+      for (int i = 0; i < kCellCount; ++i) StackStrip(i, true);
+      RaiseHoverFrame();
+    }
+    // 12.
+    if (state_.IsClosing) {
+      UnloadNoticeWindows();
+      StartUpStop();
+      return false;
+    }
+    for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
+    RaiseEdgeLines();
+    RaiseHoverFrame();
+    // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
+    RestoreQuickSave();
+    if (finished_) return false;
+    // 14. The difficulty list; showing an item is the same as choosing it.
+    Combo1->blockSignals(true);
+    Combo1->clear();
+    for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
+    const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
+    Combo1->setCurrentIndex(level - 1);
+    Combo1->blockSignals(false);
+    Combo1Change();
+    // 15. Command availability.
+    RefreshCommands();
+    SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
+    Command10->setEnabled(false);
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    Frame3->setEnabled(false);
+    // 16.
+    OpenSounds();
+    // 17.
+    startedUp_ = true;
+    if (IsNoticeWindowLoaded()) {
+      ShowNoticeWindow();
+    } else {
+      ShowMainAfterStartUp();
+    }
+    return true;
+  } catch (const std::exception&) {
+    ErrorExit();
+    return false;
+  }
+}
+
+void MainWindow::ErrorExit() {
+  UnloadNoticeWindows();
+  if (!state_.ErrorFlag && !state_.IsClosing) {
+    services_.messages.Warn("ファイルを読み込みできませんでした、終了します。");
+  }
+  state_.SkipSettingsSave = 1;
+  StartUpStop();
+}
+
+void MainWindow::ShowMainAfterStartUp() {
+  show();
+  emit shownAfterStartUp();
+}
+
+// Stop: the program ends without a question.
+void MainWindow::StartUpStop() {
+  state_.ExitWithoutAsking = 1;
+  CloseRequest();
+  Unload();
+}
+
+void MainWindow::CloseForShutdown() {
+  shutdownClose_ = true;
+  if (finished_) return;
+  if (isVisible()) {
+    close();
+  } else if (CloseRequest()) {
+    Unload();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (finished_) {
+    event->accept();
+    return;
+  }
+  if (!CloseRequest()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  Unload();
+}
+
+bool MainWindow::CloseRequest() {
+  state_.IsClosing = 1;
+  UnloadNoticeWindows();
+  if (!shutdownClose_ && !state_.ExitWithoutAsking) {
+    if (!services_.messages.AskYes("tessera_boardを終了しますか？")) {
+      state_.IsClosing = 0;
+      state_.IsBusy = 0;
+      return false;
+    }
+  }
+  try {
+    if (!state_.SkipSettingsSave) SaveSettings();
+    QuickSaveAtExitStep();
+  } catch (const std::exception&) {
+    if (!state_.SkipSettingsSave) SaveSettings();
+    if (state_.ErrorFlag) {
+      try {
+        QuickSaveAtExitStep();
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return true;
+}
+
+void MainWindow::Unload() {
+  if (finished_) return;
+  finished_ = true;
+  state_.SolutionGrid.fill(0);
+  state_.ProblemGrid.fill(0);
+  state_.DigitColours.fill(0);
+  CloseSounds();
+  Timer1->stop();
+  hide();
+  QCoreApplication::quit();
+}
+
+}  // namespace tb
