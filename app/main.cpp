@@ -1,0 +1,142 @@
+// tessera_board: parses the options, builds the pieces and runs the main window.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/board.h"
+#include "core/random.h"
+#include "generator/random_stream.h"
+#include "platform/beep.h"
+#include "platform/data_folder.h"
+#include "platform/event_yield.h"
+#include "platform/file_dialogs.h"
+#include "platform/instance_guard.h"
+#include "platform/media_control.h"
+#include "platform/message_box.h"
+#include "platform/termination.h"
+#include "platform/window_list.h"
+#include "storage/notice.h"
+#include "ui/main_window.h"
+#include "ui/notice_step.h"
+
+namespace {
+
+// The Japanese face the window asks for is not on Linux; map it to one that is.
+void SubstituteJapaneseFonts() {
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+}
+
+// The options, read before any window system is touched, so that --help and a bad option work
+// without a display.
+struct Options {
+  std::optional<std::string> folder;
+  std::optional<std::string> noticeServer;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("tessera_board: number-place puzzles"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption folderOption(
+      QStringLiteral("folder"),
+      QStringLiteral("Keep settings, quick save, notice log and sounds in DIR."),
+      QStringLiteral("DIR"));
+  QCommandLineOption noticeOption(QStringLiteral("notice-server"),
+                                  QStringLiteral("Fetch notices from SERVER (host[:port] or URL)."),
+                                  QStringLiteral("SERVER"));
+  parser.addOption(folderOption);
+  parser.addOption(noticeOption);
+  parser.process(core);
+  Options options;
+  if (parser.isSet(folderOption)) options.folder = parser.value(folderOption).toStdString();
+  if (parser.isSet(noticeOption)) {
+    options.noticeServer = parser.value(noticeOption).toStdString();
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
+  SubstituteJapaneseFonts();
+
+  // An installed program's folder is not writable; its files then go to the user's data folder.
+  const std::string folder =
+      tb::ResolveDataFolder(QCoreApplication::applicationDirPath().toStdString(), options.folder);
+
+  std::unique_ptr<tb::MessageBoxes> boxes;
+  if (const char* answers = std::getenv("TESSERA_BOARD_ANSWERS")) {
+    boxes =
+        std::make_unique<tb::ScriptedMessageBoxes>(tb::ScriptedMessageBoxes::ParseList(answers));
+  } else {
+    boxes = tb::MakeQtMessageBoxes();
+  }
+  std::unique_ptr<tb::FileDialogs> dialogs = tb::MakeQtFileDialogs();
+  tb::EventYield yield;
+  // The same draws as std::mt19937, made 624 at a time: a grid takes a third of the time.
+  tb::BufferedMt19937 random(tb::Mt19937Random::ClockSeed());
+  tb::AppState state;
+  tb::Board board;
+
+  // The notice step runs only where a server is set; the notice window, which stays on top, is
+  // hidden before every message box.
+  const std::string server = tb::NoticeServerSetting(folder + "/", options.noticeServer);
+  std::unique_ptr<tb::NoticeStep> notices;
+  std::unique_ptr<tb::MessageBoxes> hiding;
+  tb::MessageBoxes* messages = boxes.get();
+  if (!tb::NoticePageAddress(server).empty()) {
+    notices = std::make_unique<tb::NoticeStep>(state, *boxes, yield, server);
+    hiding = std::make_unique<tb::NoticeHidingMessageBoxes>(*boxes, *notices);
+    messages = hiding.get();
+  }
+
+  tb::Services services(*messages, *dialogs, yield, random);
+  services.programFolder = folder;
+  services.beep = [] { tb::Beep(); };
+  services.notices = notices.get();
+  // The two sound cues; a machine without audio stays silent.
+  tb::QtMediaControl media;
+  services.media = &media;
+
+  // Held until the process ends; the system releases it if this copy dies.
+  std::unique_ptr<tb::InstanceGuard> guard = tb::InstanceGuard::TryAcquire(services.programFolder);
+  services.anotherInstance = guard == nullptr;
+  services.countCopies = [&state] {
+    return tb::CountRunningCopies([&state] { return state.IsClosing != 0; });
+  };
+  tb::MainWindow window(state, board, services);
+  // SIGTERM, SIGHUP and the session's end close as at a system shutdown.
+  tb::TerminationSignals terminations;
+  QObject::connect(&terminations, &tb::TerminationSignals::TerminationRequested, &window,
+                   [&window](int) { window.CloseForShutdown(); });
+  tb::ConnectSessionEnd(app, &window, [&window] { window.CloseForShutdown(); });
+  // For start-up timing (bench/startup.sh): one line on standard error once the window shows.
+  if (qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN")) {
+    QObject::connect(&window, &tb::MainWindow::shownAfterStartUp, [] {
+      std::fprintf(stderr, "tessera_board: shown\n");
+      std::fflush(stderr);
+    });
+  }
+  if (!window.StartUp()) return 0;
+  if (window.finished()) return 0;
+  return app.exec();
+}

@@ -1,0 +1,169 @@
+// Starts the real program: scripted answers, a second copy, SIGTERM.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/instance_guard.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Process {
+  pid_t pid = -1;
+  std::string errPath;
+  std::string Stderr() const {
+    std::ifstream in(errPath);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+Process Start(const std::string& folder, const std::string& answers, const std::string& errName) {
+  Process run;
+  run.errPath = folder + "/" + errName;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("TESSERA_BOARD_ANSWERS=", 0) != 0) env.emplace_back(*e);
+  }
+  env.push_back("TESSERA_BOARD_ANSWERS=" + answers);
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = TB_PROGRAM, option = "--folder", dir = folder;
+  char* argv[] = {program.data(), option.data(), dir.data(), nullptr};
+  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// Exit status, or -1 when it did not end within the time.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // A copy that hangs is not left behind.
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+struct TempFolder {
+  TempFolder() {
+    char name[] = "/tmp/tb_app_XXXXXX";
+    path = mkdtemp(name);
+    std::ofstream(path + "/tessera_board.dat", std::ios::binary) << std::string(81, '0') << "\r\n"
+                                                                 << std::string(81, 'f');
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  std::string path;
+};
+
+bool WaitForLock(const std::string& folder) {
+  const std::string lock = tb::InstanceGuard::LockPath(folder + "/");
+  for (int k = 0; k < 250; ++k) {
+    if (fs::exists(lock)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(Program, SigtermEndsItAsAtShutdownWritingTheSettings) {
+  TempFolder folder;
+  Process run = Start(folder.path, "no", "first.err");
+  ASSERT_TRUE(WaitForLock(folder.path));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_EQ(waitpid(run.pid, nullptr, WNOHANG), 0) << run.Stderr();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  // No question at a shutdown, and the settings file is written.
+  EXPECT_EQ(run.Stderr().find("終了しますか"), std::string::npos) << run.Stderr();
+  EXPECT_TRUE(fs::exists(folder.path + "/AppData.dat"));
+}
+
+TEST(Program, ASecondCopyIsRefusedAndLeavesTheSettingsAlone) {
+  TempFolder folder;
+  Process first = Start(folder.path, "", "first.err");
+  ASSERT_TRUE(WaitForLock(folder.path));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Process second = Start(folder.path, "", "second.err");
+  EXPECT_EQ(WaitFor(second.pid, std::chrono::seconds(10)), 0);
+  EXPECT_NE(
+      second.Stderr().find("tessera_board: warning: tessera_boardはすでに起動しています。 -> ok"),
+      std::string::npos)
+      << second.Stderr();
+  EXPECT_FALSE(fs::exists(folder.path + "/AppData.dat"));
+  kill(first.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(first.pid, std::chrono::seconds(10)), 0);
+}
+
+TEST(Program, CloseQuestionIsAnsweredFromTheList) {
+  TempFolder folder;
+  // A missing quick save: the read error, then "終了しますか？" answered yes ends the program.
+  fs::remove(folder.path + "/tessera_board.dat");
+  Process run = Start(folder.path, "ok,yes", "run.err");
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  const std::string err = run.Stderr();
+  EXPECT_NE(err.find("tessera_board: exclamation: ファイルを読み込みエラーです -> ok"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("tessera_board: question: 終了しますか？ -> yes"), std::string::npos) << err;
+}
+
+TEST(Program, HelpListsTheOptions) {
+  TempFolder folder;
+  const std::string out = folder.path + "/help.txt";
+  const std::string command = std::string(TB_PROGRAM) + " --help > " + out + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("--folder"), std::string::npos);
+  EXPECT_NE(text.find("--notice-server"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Program, ANoticeServerThatCannotBeReachedIsToldAndStartUpGoesOn) {
+  TempFolder folder;
+  // Port 1 on loopback: nothing listens there.
+  std::ofstream(folder.path + "/NoticeServer.txt") << "127.0.0.1:1";
+  Process run = Start(folder.path, "ok", "run.err");
+  ASSERT_TRUE(WaitForLock(folder.path));
+  for (int k = 0; k < 250 && run.Stderr().find("サーバーにアクセス") == std::string::npos; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(run.Stderr().find("tessera_board: information: サーバーにアクセス出来ませんでした。"),
+            std::string::npos)
+      << run.Stderr();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  EXPECT_TRUE(fs::exists(folder.path + "/AppData.dat"));
+}
+
+}  // namespace
