@@ -1,0 +1,86 @@
+// Measures, in the real window on the offscreen platform with the program's own yield: the time
+// from the generate click to the playable board at each level, and the longest time the event
+// loop goes without running during a generation.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/board.h"
+#include "core/random.h"
+#include "platform/event_yield.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+  QTemporaryDir dir;
+  std::ofstream(dir.filePath(QStringLiteral("tessera_board.dat")).toStdString(), std::ios::binary)
+      << std::string(81, '0') << "\r\n"
+      << std::string(81, 'f');
+  tb::ScriptedMessageBoxes messages({}, false);
+  auto dialogs = tb::MakeQtFileDialogs();
+  tb::EventYield yield;
+  tb::Mt19937Random random(tb::Mt19937Random::ClockSeed());
+  tb::Services services(messages, *dialogs, yield, random);
+  services.programFolder = dir.path().toStdString();
+  tb::AppState state;
+  tb::Board board;
+  tb::MainWindow window(state, board, services);
+  if (!window.StartUp()) return 1;
+
+  // A 1 ms timer stamps every run of the event loop; the longest gap is the longest stall.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, worst = 0;
+  bool measuring = false;
+  QTimer beat;
+  beat.setInterval(1);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (measuring) worst = std::max(worst, now - last);
+    last = now;
+  });
+  beat.start();
+
+  std::printf("level  median_ms  max_ms  longest_stall_ms\n");
+  for (int level = 1; level <= 7; ++level) {
+    window.Combo1->setCurrentIndex(level - 1);
+    window.Combo1Change();
+    std::vector<double> times;
+    qint64 levelWorst = 0;
+    for (int k = 0; k < runs; ++k) {
+      state.DigitsText.clear();
+      state.BoardSaved = 1;
+      QCoreApplication::processEvents();
+      worst = 0;
+      last = clock.nsecsElapsed();
+      measuring = true;
+      const qint64 start = clock.nsecsElapsed();
+      // Every board is unsaved after a generation; answer the question up front.
+      messages.AddAnswers({tb::MessageAnswer::Yes});
+      window.Command12->click();
+      const qint64 end = clock.nsecsElapsed();
+      measuring = false;
+      worst = std::max(worst, end - last);
+      levelWorst = std::max(levelWorst, worst);
+      times.push_back((end - start) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%5d  %9.1f  %6.1f  %16.1f\n", level, times[times.size() / 2], times.back(),
+                levelWorst / 1e6);
+  }
+  state.ExitWithoutAsking = 1;
+  window.close();
+  return 0;
+}
