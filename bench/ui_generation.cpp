@@ -15,6 +15,7 @@
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/random.h"
+#include "generator/random_stream.h"
 #include "platform/event_yield.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   tb::ScriptedMessageBoxes messages({}, false);
   auto dialogs = tb::MakeQtFileDialogs();
   tb::EventYield yield;
-  tb::Mt19937Random random(tb::Mt19937Random::ClockSeed());
+  tb::BufferedMt19937 random(tb::Mt19937Random::ClockSeed());
   tb::Services services(messages, *dialogs, yield, random);
   services.programFolder = dir.path().toStdString();
   tb::AppState state;
