@@ -156,6 +156,9 @@ void MainWindow::BuildCommandColumn() {
   PlaceTw(Frame4, 9960, 0, 3135, 9495);
   Frame4->setMouseTracking(true);
   Frame4->installEventFilter(this);
+  // The column's moves only close the pad; passed on, the window would take them for moves over
+  // its background and drop the hover frame.
+  Frame4->setAttribute(Qt::WA_NoMousePropagation);
 
   Command6 = AddCommand("Command6", "ファイル開く(&A)", 120, 510);
   Combo1 = new QComboBox(Frame4);

@@ -172,6 +172,9 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
 OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame1"));
   setFrameShape(QFrame::NoFrame);
+  // Only its close button closes the panel: a release beside its controls must not reach the
+  // window, whose background click would park it while IsOptionsOpen stays set.
+  setAttribute(Qt::WA_NoMousePropagation);
   SetBackground(this, Qt::white);
   PlaceTw(this, MainWindow::ParkedLeft, 1560, 6855, 6615);
   lblOption = new QLabel(QStringLiteral("オプション"), this);

@@ -59,6 +59,45 @@ TEST_F(Options, PanelCoversTheWindowUntilClosed) {
   EXPECT_TRUE(h.messages.shown().empty());
 }
 
+// A release on the panel where no control takes it (its face, a swatch, a label, the blank end
+// of a check box) must stay on the panel: the window behind would park it half-closed.
+TEST_F(Options, ClicksBesideItsControlsLeaveThePanelOpen) {
+  Start();
+  OpenPanel();
+  QPoint face;
+  for (int y = 2; y < p().height() && face.isNull(); y += 7) {
+    for (int x = 2; x < p().width(); x += 7) {
+      if (p().childAt(x, y) == nullptr) {
+        face = QPoint(x, y);
+        break;
+      }
+    }
+  }
+  ASSERT_FALSE(face.isNull());
+  struct Spot {
+    QWidget* widget;
+    QPoint at;
+  };
+  QCheckBox* box = p().Check8;
+  const Spot spots[] = {{&p(), face},
+                        {p().swatch[0], p().swatch[0]->rect().center()},
+                        {p().lblOption, p().lblOption->rect().center()},
+                        {box, QPoint(box->width() - 2, box->height() / 2)}};
+  for (const Spot& spot : spots) {
+    const bool ticked = box->isChecked();
+    QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.at);
+    EXPECT_TRUE(PanelOpen()) << spot.widget->objectName().toStdString();
+    EXPECT_EQ(p().geometry(), QRect(0, 0, w().width(), w().height()))
+        << spot.widget->objectName().toStdString();
+    EXPECT_TRUE(p().isEnabled()) << spot.widget->objectName().toStdString();
+    EXPECT_FALSE(w().Frame4->isEnabled());
+    if (spot.widget == box) box->setChecked(ticked);
+  }
+  Click(p().Command13);
+  EXPECT_FALSE(PanelOpen());
+  EXPECT_TRUE(w().Frame4->isEnabled());
+}
+
 TEST_F(Options, CommandsAndTheirKeysDoNothingWhileOpen) {
   Start();
   OpenPanel();

@@ -279,6 +279,27 @@ TEST(HoverFrame, MovingToAnotherCellClosesThePadMovingWithinItDoesNot) {
   EXPECT_FALSE(h.PadShown());
 }
 
+// The column only closes the pad: the hover frame and the hovered cell stay as they were.
+TEST(HoverFrame, MovingOverTheCommandColumnKeepsTheFrame) {
+  PlayHarness h;
+  h.state.HoverFrame = 1;
+  h.MoveOverCell(40);
+  ASSERT_TRUE(h.w->sh->isVisible());
+  const QPoint command = h.w->Command6->mapTo(h.w, h.w->Command6->rect().center());
+  const QPoint column = h.w->Frame4->mapTo(h.w, QPoint(2, 2));
+  ASSERT_EQ(h.At(column), h.w->Frame4);
+  for (const QPoint at : {command, column}) {
+    h.MoveAt(at);
+    EXPECT_TRUE(h.w->sh->isVisible());
+    EXPECT_EQ(h.state.HoverCell, 40);
+  }
+  h.ClickCell(40);
+  ASSERT_TRUE(h.PadShown());
+  h.MoveAt(command);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.state.HoverCell, 40);
+}
+
 TEST(KeyHighlight, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
   PlayHarness h;
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {

@@ -47,6 +47,15 @@ TEST(HoverSound, FixedCellsAndTheBackgroundAreSilentAndComingBackPlaysAgain) {
   EXPECT_EQ(h.media.commands(), Hover(3));
 }
 
+TEST(HoverSound, ComingBackFromTheCommandColumnIsSilent) {
+  SoundHarness h;
+  h.state.HoverSound = 1;
+  h.MoveOverCell(8);
+  h.MoveAt(h.w->Command12->mapTo(h.w, h.w->Command12->rect().center()));
+  h.MoveOverCell(8);
+  EXPECT_EQ(h.media.commands(), Hover(1));
+}
+
 TEST(HoverSound, OffPlaysNothingButABackgroundClickStillStops) {
   SoundHarness h;
   h.state.HoverSound = 0;
