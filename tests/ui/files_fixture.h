@@ -1,8 +1,6 @@
 #pragma once
 // Boards as file texts, a window started on one, and a few looks at what the window shows.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QTimer>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "core/digit_colours.h"
 #include "harness.h"
+#include "tests/storage/temp_folder.h"
 
 namespace tb::testing {
 
@@ -70,28 +69,6 @@ struct SecondRun : Harness {
 };
 
 inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-
-// Makes every file write of this process beyond `bytes` fail (root is not exempt), for one scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_{};
-};
 
 // Starts the play timer from the command column and lets it count a few seconds.
 inline void RunTimerFor(Harness& h, int ticks) {
