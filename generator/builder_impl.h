@@ -106,7 +106,7 @@ class Builder {
         0};
     pick_failed_ = 0;
     TryCells t;
-    const Outcome o = TryBox<0>(kTopLeft, t);
+    const Outcome o = TryBox<0>(kTopLeft, t, random_);
     if (o == Outcome::kFinished) Finish<0>(t.digit);
     return o;
   }
@@ -123,9 +123,16 @@ class Builder {
     return FillBox<8>();
   }
 
+  // The cells of one try set so far.
+  struct TryCells {
+    unsigned taken = 0;  // digits set in the box so far
+    int digit[9] = {};
+    int failed_at = -1;  // the pick without candidates, or 9 + the sum cell out of range
+  };
+
   // What stays the same over all tries of one box within an attempt.
   struct BoxContext {
-    unsigned free[9];    // digits the finished boxes leave free, per cell in fill order
+    unsigned free[9];    // digits the finished boxes leave free, at the first cell of each run
     int outside_sum[9];  // per sum cell: its unit's cells outside the box
     unsigned check_outside;
   };
@@ -137,8 +144,14 @@ class Builder {
     BoxContext box;
 #pragma GCC unroll 9
     for (int k = 0; k < 9; ++k) {
-      box.free[k] =
-          plan::kAllDigits & ~static_cast<unsigned>(rows_[c.row[k]] | columns_[c.column[k]]);
+      // A run's picks see the same finished digits: only its first cell's are worked out. Lines
+      // that no finished box crosses hold nothing yet.
+      if (c.group[k] != 0) {
+        unsigned seen = 0;
+        if (kCrossed[S][k] & 1) seen |= rows_[c.row[k]];
+        if (kCrossed[S][k] & 2) seen |= columns_[c.column[k]];
+        box.free[k] = plan::kAllDigits & ~seen;
+      }
       int sum = 0;
 #pragma GCC unroll 6
       for (int i = 0; i < c.outside_count[k]; ++i) sum += At(c.outside[k][i]);
@@ -158,27 +171,61 @@ class Builder {
       }
     }
 
-    int tries = 0;
     TryCells t;
+    if constexpr (kCursorAcrossTries) {
+      // Nothing between the tries can draw, so the stream's position stays in a register.
+      engine::Draws<Random> draws(random_);
+      return TryUntilDone<S>(box, t, draws);
+    } else {
+      return TryUntilDone<S>(box, t, random_);
+    }
+  }
+
+  // Silent yields run no code that could draw between two tries.
+  static constexpr bool kCursorAcrossTries =
+      engine::kSilentYield<Yield> && std::is_same_v<Random, BufferedMt19937>;
+
+  // Tries box S until it is finished or the attempt ends. `source` is an open cursor, or the
+  // stream itself, from which each try opens its own.
+  template <int S, class Source>
+  [[gnu::always_inline]] Outcome TryUntilDone(const BoxContext& box, TryCells& t, Source& source) {
+    constexpr const plan::Step& p = plan::kPlan[S];
+    int tries = 0;
     for (;;) {
       yield_.Yield();
       if constexpr (p.limited) {
         if (++tries > plan::kTryLimit) return Outcome::kEndAttempt;
       }
       pick_failed_ = 0;
-      const Outcome o = TryBox<S>(box, t);
+      const Outcome o = TryBox<S>(box, t, source);
       if (o == Outcome::kRetry) continue;
       if (o == Outcome::kFinished) Finish<S>(t.digit);
       return o;
     }
   }
 
-  // The cells of one try set so far.
-  struct TryCells {
-    unsigned taken = 0;  // digits set in the box so far
-    int digit[9] = {};
-    int failed_at = -1;  // the pick without candidates, or 9 + the sum cell out of range
-  };
+  // The first cell of the run that cell k of step `step` belongs to.
+  static constexpr int RunStart(int step, int k) {
+    while (plan::kStepCells[step].group[k] == 0) --k;
+    return k;
+  }
+
+  // Per step and cell: bit 0 when a box finished before the step lies on the cell's row, bit 1
+  // on its column.
+  static constexpr std::array<std::array<uint8_t, 9>, 9> kCrossed = [] {
+    std::array<std::array<uint8_t, 9>, 9> crossed{};
+    for (int step = 0; step < 9; ++step) {
+      for (int k = 0; k < 9; ++k) {
+        const int cell = plan::kPlan[step].cells[k];
+        for (int done = 0; done < step; ++done) {
+          const int box = plan::kPlan[done].box;
+          if (box / 3 == cell / 27) crossed[step][k] |= 1;
+          if (box % 3 == (cell % 9) / 3) crossed[step][k] |= 2;
+        }
+      }
+    }
+    return crossed;
+  }();
 
   static constexpr bool OnlyPicksBefore(int step, int k) {
     for (int j = 0; j < k; ++j) {
@@ -196,7 +243,7 @@ class Builder {
     constexpr const plan::StepCells& c = plan::kStepCells[S];
     int d;
     if constexpr (p.kinds[K] == plan::kPick) {
-      const unsigned candidates = box.free[K] & ~t.taken;
+      const unsigned candidates = box.free[RunStart(S, K)] & ~t.taken;
       if (candidates == 0) [[unlikely]] {
         t.failed_at = K;
         return false;
@@ -304,13 +351,18 @@ class Builder {
   static constexpr bool kPeekable = std::is_same_v<Random, BufferedMt19937>;
 
   // One try of a box: set its nine cells, then its completion tests.
-  template <int S>
-  Outcome TryBox(const BoxContext& box, TryCells& t) {
+  // `source` as in TryUntilDone; an own cursor is given back before the tests, whose yields may
+  // run code that draws.
+  template <int S, class Source>
+  [[gnu::always_inline]] Outcome TryBox(const BoxContext& box, TryCells& t, Source& source) {
     constexpr const plan::StepCells& c = plan::kStepCells[S];
     t.taken = 0;
     t.failed_at = -1;
-    {
-      engine::Draws<Random> draws(random_);
+    if constexpr (std::is_same_v<Source, engine::Draws<Random>>) {
+      source.Ahead(9);
+      FillFrom<S, 0>(box, source, t);
+    } else {
+      engine::Draws<Random> draws(source);
       draws.Ahead(9);
       FillFrom<S, 0>(box, draws, t);
     }
