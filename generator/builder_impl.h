@@ -42,8 +42,12 @@ struct ScreenTable {
   unsigned Hit(const int* digit, const uint8_t (&u)[9], const uint8_t (&v)[9]) const {
     unsigned hit = 0;
 #pragma GCC unroll 9
-    for (int t = 0; t < 9; ++t)
-      hit |= static_cast<unsigned>(across[t / 3][digit[v[t]] & 15]) >> digit[u[t]];
+    for (int t = 0; t < 9; ++t) {
+      // The cells of a filled box hold digits 1..9.
+      const int x = digit[v[t]];
+      if (x < 1 || x > 9) __builtin_unreachable();
+      hit |= static_cast<unsigned>(across[t / 3][x]) >> digit[u[t]];
+    }
     return hit & 1u;
   }
 };
@@ -64,8 +68,14 @@ class Builder {
       std::memset(columns_, 0, sizeof columns_);
       pick_failed_ = 0;
       failed_step_ = -1;
-      Outcome outcome = FillTopLeft();
-      if (outcome == Outcome::kFinished) outcome = FillRemainingBoxes();
+      Outcome outcome;
+      if constexpr (kCursorAcrossTries) {
+        // Nothing in an attempt can draw but the attempt itself.
+        engine::Draws<Random> draws(random_);
+        outcome = FillAttempt(draws);
+      } else {
+        outcome = FillAttempt(random_);
+      }
       if (outcome == Outcome::kStop) break;
       progress_.ProgressTick(tick_, step_, 1000, 1500);
       if (failed_step_ >= 0 && engine::Stopped(state_))
@@ -97,7 +107,15 @@ class Builder {
     }
   }
 
-  Outcome FillTopLeft() {
+  // `source` as in TryUntilDone.
+  template <class Source>
+  [[gnu::always_inline]] Outcome FillAttempt(Source& source) {
+    const Outcome o = FillTopLeft(source);
+    return o == Outcome::kFinished ? FillRemainingBoxes(source) : o;
+  }
+
+  template <class Source>
+  [[gnu::always_inline]] Outcome FillTopLeft(Source& source) {
     // TL's picks see no finished box.
     static constexpr BoxContext kTopLeft = {
         {plan::kAllDigits, plan::kAllDigits, plan::kAllDigits, plan::kAllDigits, plan::kAllDigits,
@@ -106,21 +124,22 @@ class Builder {
         0};
     pick_failed_ = 0;
     TryCells t;
-    const Outcome o = TryBox<0>(kTopLeft, t, random_);
+    const Outcome o = TryBox<0>(kTopLeft, t, source);
     if (o == Outcome::kFinished) Finish<0>(t.digit);
     return o;
   }
 
-  Outcome FillRemainingBoxes() {
+  template <class Source>
+  [[gnu::always_inline]] Outcome FillRemainingBoxes(Source& source) {
     Outcome o;
-    if ((o = FillBox<1>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<2>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<3>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<4>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<5>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<6>()) != Outcome::kFinished) return o;
-    if ((o = FillBox<7>()) != Outcome::kFinished) return o;
-    return FillBox<8>();
+    if ((o = FillBox<1>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<2>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<3>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<4>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<5>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<6>(source)) != Outcome::kFinished) return o;
+    if ((o = FillBox<7>(source)) != Outcome::kFinished) return o;
+    return FillBox<8>(source);
   }
 
   // The cells of one try set so far.
@@ -137,8 +156,8 @@ class Builder {
     unsigned check_outside;
   };
 
-  template <int S>
-  Outcome FillBox() {
+  template <int S, class Source>
+  [[gnu::always_inline]] Outcome FillBox(Source& source) {
     constexpr const plan::Step& p = plan::kPlan[S];
     constexpr const plan::StepCells& c = plan::kStepCells[S];
     BoxContext box;
@@ -172,16 +191,11 @@ class Builder {
     }
 
     TryCells t;
-    if constexpr (kCursorAcrossTries) {
-      // Nothing between the tries can draw, so the stream's position stays in a register.
-      engine::Draws<Random> draws(random_);
-      return TryUntilDone<S>(box, t, draws);
-    } else {
-      return TryUntilDone<S>(box, t, random_);
-    }
+    return TryUntilDone<S>(box, t, source);
   }
 
-  // Silent yields run no code that could draw between two tries.
+  // Silent yields run no code that could draw between two tries: the stream's position can stay
+  // in a register.
   static constexpr bool kCursorAcrossTries =
       engine::kSilentYield<Yield> && std::is_same_v<Random, BufferedMt19937>;
 
@@ -275,9 +289,9 @@ class Builder {
   }
 
   // A run of G picks that see the same digits of finished boxes: with n candidates at its start
-  // its picks have n, n - 1, ... candidates among the same sorted list, so all their choices come
-  // from draws that are known at once, and only the positions in the list need working out.
-  // False, with nothing done, when the run would run out of candidates.
+  // its picks have n, n - 1, ... candidates among the same sorted list, so the run needs one
+  // count, and all its draws are known at once. False, with nothing done, when the run would run
+  // out of candidates.
   template <int S, int K, int G>
   [[gnu::always_inline]] bool PickRun(const BoxContext& box, engine::Draws<Random>& draws,
                                       TryCells& t) {
@@ -290,30 +304,18 @@ class Builder {
     auto choice = [&](int j) {
       return static_cast<int>((static_cast<uint32_t>(n - j) * draws.Peek(j)) >> 24);
     };
-    int position[G];
-    position[0] = choice(0);
-    if constexpr (G >= 2) {
-      const int k1 = choice(1);
-      position[1] = k1 + (k1 >= position[0]);
-    }
-    if constexpr (G >= 3) {
-      // The k2-th place left after the two taken ones: one further on when k2 reaches the lower
-      // of them, two when k2 + 1 reaches the higher. Written without min and max, which the
-      // compiler would turn into a branch that goes either way.
-      const int k2 = choice(2), p0 = position[0], p1 = position[1];
-      const int past_low = (k2 >= p0) | (k2 >= p1);
-      const int past_high = (k2 + 1 >= p0) & (k2 + 1 >= p1);
-      position[2] = k2 + past_low + past_high;
-    }
-    draws.Skip(G - 1 + (n > G));
+    // Each pick takes the k-th of the candidates the run's earlier picks left.
+    unsigned left = candidates;
 #pragma GCC unroll 3
     for (int j = 0; j < G; ++j) {
-      const unsigned bit = Isa::Bit(candidates, position[j]);
-      t.taken |= bit;
+      const unsigned bit = Isa::Bit(left, choice(j));
+      left &= ~bit;
       const int d = __builtin_ctz(bit);
       t.digit[K + j] = d;
       Set(plan::kPlan[S].cells[K + j], d);
     }
+    t.taken |= candidates & ~left;
+    draws.Skip(G - 1 + (n > G));
     return true;
   }
 
@@ -378,8 +380,11 @@ class Builder {
     } else {
       if (engine::Stopped(state_)) return Outcome::kEndAttempt;
       unsigned check = box.check_outside;
+      // A last cell that takes the digit its box's picks left differs from all of them.
+      if constexpr (!(plan::kPlan[S].kinds[8] == plan::kSumBox && OnlyPicksBefore(S, 8))) {
 #pragma GCC unroll 10
-      for (int i = 0; i < c.check_inside_count; ++i) check |= 1u << digit[c.check_inside[i]];
+        for (int i = 0; i < c.check_inside_count; ++i) check |= 1u << digit[c.check_inside[i]];
+      }
       const int clash = static_cast<int>((check >> last) & 1u);
       if constexpr (S < 8) {
         ScreenPairs<S>(digit);
