@@ -24,8 +24,14 @@
 namespace tb {
 namespace {
 
+// Everything from here to the pop is compiled for POPCNT and BMI2, so that the builder's code
+// can inline Isa's instructions.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("popcnt,bmi,bmi2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("popcnt,bmi,bmi2")
+#endif
 
 struct Isa {
   static int Count(unsigned candidates) { return __builtin_popcount(candidates); }
@@ -40,7 +46,11 @@ __attribute__((target("popcnt,bmi,bmi2"))) void Run(AppState& state, BufferedMt1
   RunBuilder(state, random, yield, progress);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 }  // namespace
 
