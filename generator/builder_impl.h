@@ -314,7 +314,7 @@ class Builder {
       t.digit[K + j] = d;
       Set(plan::kPlan[S].cells[K + j], d);
     }
-    t.taken |= candidates & ~left;
+    t.taken |= candidates ^ left;  // left only lost bits of candidates
     draws.Skip(G - 1 + (n > G));
     return true;
   }
