@@ -46,39 +46,48 @@ class Draws {
   Random& random_;
 };
 
+// The position is held as pointers, so that a draw is one load through a register; the
+// stream's index form is only needed when it goes back or is refilled.
 template <>
 class Draws<BufferedMt19937> {
  public:
-  explicit Draws(BufferedMt19937& random) : random_(random), at_(random.Open()) {}
-  ~Draws() { random_.Close(at_.next); }
+  explicit Draws(BufferedMt19937& random) : random_(random) { Take(random.Open()); }
+  ~Draws() { random_.Close(Index()); }
   Draws(const Draws&) = delete;
   Draws& operator=(const Draws&) = delete;
   uint32_t Next24() {
-    if (at_.next == at_.end) [[unlikely]] {
-      at_ = random_.Refilled(at_.next);
+    if (next_ == end_) [[unlikely]] {
+      Take(random_.Refilled(Index()));
     }
-    return at_.buffer[at_.next++];
+    return *next_++;
   }
   int Below(int count) { return static_cast<int>((static_cast<uint32_t>(count) * Next24()) >> 24); }
   int Between(int a, int b) { return a + Below(b - a + 1); }
   void Ahead(int count) {
-    if (at_.end - at_.next < count) [[unlikely]] {
-      at_ = random_.Refilled(at_.next);
+    if (end_ - next_ < count) [[unlikely]] {
+      Take(random_.Refilled(Index()));
     }
   }
   // After Ahead: the j-th draw from here without using it up, and using up n.
-  uint32_t Peek(int j) const { return at_.buffer[at_.next + j]; }
-  void Skip(int n) { at_.next += n; }
+  uint32_t Peek(int j) const { return next_[j]; }
+  void Skip(int n) { next_ += n; }
   // After Ahead: reads the next r and uses it up only when there is a choice, without a branch.
   int Choose(int count) {
-    const int k = static_cast<int>((static_cast<uint32_t>(count) * at_.buffer[at_.next]) >> 24);
-    at_.next += count > 1;
+    const int k = static_cast<int>((static_cast<uint32_t>(count) * *next_) >> 24);
+    next_ += count > 1;
     return k;
   }
 
  private:
+  void Take(const BufferedMt19937::Cursor& at) {
+    next_ = at.buffer + at.next;
+    end_ = at.buffer + at.end;
+  }
+  int Index() const { return static_cast<int>(next_ - random_.Open().buffer); }
+
   BufferedMt19937& random_;
-  BufferedMt19937::Cursor at_;
+  const uint32_t* next_;
+  const uint32_t* end_;
 };
 
 // Uniform in a..b (b >= a).
