@@ -39,12 +39,12 @@ struct ScreenTable {
   }
 
   // The later box given by its digits in fill order, and where the screen's cells are in it.
-  unsigned Hit(const int* digit, const uint8_t (&u)[9], const uint8_t (&v)[9]) const {
+  unsigned Hit(const unsigned* digit, const uint8_t (&u)[9], const uint8_t (&v)[9]) const {
     unsigned hit = 0;
 #pragma GCC unroll 9
     for (int t = 0; t < 9; ++t) {
       // The cells of a filled box hold digits 1..9.
-      const int x = digit[v[t]];
+      const unsigned x = digit[v[t]];
       if (x < 1 || x > 9) __builtin_unreachable();
       hit |= static_cast<unsigned>(across[t / 3][x]) >> digit[u[t]];
     }
@@ -97,7 +97,7 @@ class Builder {
 
   // Records the finished box's digits in its rows and columns.
   template <int S>
-  void Finish(const int* digit) {
+  void Finish(const unsigned* digit) {
     constexpr const plan::StepCells& c = plan::kStepCells[S];
 #pragma GCC unroll 9
     for (int k = 0; k < 9; ++k) {
@@ -144,9 +144,9 @@ class Builder {
 
   // The cells of one try set so far.
   struct TryCells {
-    unsigned taken = 0;  // digits set in the box so far
-    int digit[9] = {};
-    int failed_at = -1;  // the pick without candidates, or 9 + the sum cell out of range
+    unsigned taken = 0;      // digits set in the box so far
+    unsigned digit[9] = {};  // unsigned: as table indices they need no widening
+    int failed_at = -1;      // the pick without candidates, or 9 + the sum cell out of range
   };
 
   // What stays the same over all tries of one box within an attempt.
@@ -255,7 +255,7 @@ class Builder {
                                       TryCells& t) {
     constexpr const plan::Step& p = plan::kPlan[S];
     constexpr const plan::StepCells& c = plan::kStepCells[S];
-    int d;
+    unsigned d;
     if constexpr (p.kinds[K] == plan::kPick) {
       const unsigned candidates = box.free[RunStart(S, K)] & ~t.taken;
       if (candidates == 0) [[unlikely]] {
@@ -266,7 +266,7 @@ class Builder {
       t.taken |= bit;
       d = __builtin_ctz(bit);
     } else if constexpr (p.kinds[K] == plan::kFirst) {
-      d = draws.Below(9) + 1;
+      d = static_cast<unsigned>(draws.Below(9)) + 1;
       t.taken |= 1u << d;
     } else if constexpr (p.kinds[K] == plan::kSumBox && OnlyPicksBefore(S, K)) {
       // Eight picks of one box hold eight different digits: 45 minus their sum is the ninth.
@@ -275,12 +275,12 @@ class Builder {
     } else {
       int s = box.outside_sum[K];
 #pragma GCC unroll 8
-      for (int i = 0; i < c.inside_count[K]; ++i) s += t.digit[c.inside[K][i]];
+      for (int i = 0; i < c.inside_count[K]; ++i) s += static_cast<int>(t.digit[c.inside[K][i]]);
       if (s < 36 || s > 44) [[unlikely]] {
         t.failed_at = 9 + K;
         return false;
       }
-      d = 45 - s;
+      d = static_cast<unsigned>(45 - s);
       t.taken |= 1u << d;
     }
     t.digit[K] = d;
@@ -310,7 +310,7 @@ class Builder {
     for (int j = 0; j < G; ++j) {
       const unsigned bit = Isa::Bit(left, choice(j));
       left &= ~bit;
-      const int d = __builtin_ctz(bit);
+      const unsigned d = static_cast<unsigned>(__builtin_ctz(bit));
       t.digit[K + j] = d;
       Set(plan::kPlan[S].cells[K + j], d);
     }
@@ -368,12 +368,12 @@ class Builder {
       draws.Ahead(9);
       FillFrom<S, 0>(box, draws, t);
     }
-    const int* digit = t.digit;
+    const unsigned* digit = t.digit;
     const int failed_at = t.failed_at;
     if (failed_at >= 0) [[unlikely]] {
       return EndTry(S, failed_at);
     }
-    const int last = digit[8];
+    const int last = static_cast<int>(digit[8]);
     picked_ = last;
     if constexpr (S == 0) {
       return Outcome::kFinished;
@@ -418,7 +418,7 @@ class Builder {
   // The box's screens in order, each a ScreenBoxPair (a yield, then the test), up to the first
   // hit. Without events all are tested at once: the verdict is the same.
   template <int S>
-  void ScreenPairs(const int* digit) {
+  void ScreenPairs(const unsigned* digit) {
     constexpr const plan::Step& p = plan::kPlan[S];
     constexpr const plan::StepCells& c = plan::kStepCells[S];
     if constexpr (engine::kSilentYield<Yield>) {
