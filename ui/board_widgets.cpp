@@ -1,7 +1,11 @@
 #include "ui/board_widgets.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "ui/main_window.h"
 
@@ -15,6 +19,9 @@ CellLabel::CellLabel(MainWindow& window, int cell, QWidget* parent)
   f.setPointSizeF(48);
   f.setBold(true);
   setFont(f);
+  // A family without a bold face of its own (the IPA fonts) is matched by its regular one.
+  const QFontInfo matched(f);
+  synthesiseBold_ = QFontDatabase::weight(matched.family(), matched.styleName()) < QFont::DemiBold;
 }
 
 void CellLabel::paintEvent(QPaintEvent*) {
@@ -24,9 +31,27 @@ void CellLabel::paintEvent(QPaintEvent*) {
   if (c.Digit == 0) return;
   const Colour colour =
       c.DigitColour == kWindowTextColour ? window_.WindowTextColour() : c.DigitColour;
-  p.setPen(QColor::fromRgb(colour & 0xFFFFFFu));
-  p.setFont(font());
-  p.drawText(rect(), Qt::AlignCenter, QString(QChar('0' + c.Digit)));
+  const QColor ink = QColor::fromRgb(colour & 0xFFFFFFu);
+  const QString text(QChar('0' + c.Digit));
+  if (!synthesiseBold_) {
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text);
+    return;
+  }
+  // Glyphs this large are drawn as outlines, which Qt does not embolden: widen the regular
+  // outline by as much as FreeType's synthetic bold would (an em over 24).
+  QFont regular = font();
+  regular.setBold(false);
+  const QFontMetricsF metrics(regular);
+  const QPointF origin((width() - metrics.horizontalAdvance(text)) / 2,
+                       (height() - metrics.height()) / 2 + metrics.ascent());
+  QPainterPath outline;
+  outline.addText(origin, regular, text);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(ink, metrics.height() / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(ink);
+  p.drawPath(outline);
 }
 
 void CellLabel::mouseMoveEvent(QMouseEvent*) { window_.HoverStep(cell_); }

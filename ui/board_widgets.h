@@ -24,6 +24,7 @@ class CellLabel final : public QWidget {
  private:
   MainWindow& window_;
   int cell_;
+  bool synthesiseBold_ = false;
 };
 
 // lblM(i): the peach memo strip along the bottom of the cell.

@@ -1,4 +1,7 @@
 // Digits drawn in their colours: one cell as it is written, the whole board on demand.
+#include <QPainter>
+#include <algorithm>
+
 #include "core/digit_colours.h"
 #include "play_test_fixture.h"
 
@@ -80,6 +83,39 @@ TEST(DigitColouring, RecolouringFollowsTheOption) {
   EXPECT_EQ(h.board[70].DigitColour, ColourTable[9]);
   EXPECT_EQ(h.board[71].DigitColour, kWindowTextColour);
   EXPECT_TRUE(h.Paints(70, QColor(0xC0, 0x00, 0xC0)));
+}
+
+// How many pixels of the picture are not (nearly) white.
+int InkedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += std::min({c.red(), c.green(), c.blue()}) < 160;
+    }
+  }
+  return n;
+}
+
+// The cell digits are bold even where the font has no bold face of its own.
+TEST(CellDigits, AreDrawnBolderThanTheRegularFace) {
+  ColourHarness h(false);
+  for (int digit : {1, 5, 8}) {
+    h.Enter(40, digit);
+    QWidget* cell = h.w->l[40];
+    QImage regular(cell->size(), QImage::Format_RGB32);
+    regular.fill(Qt::white);
+    {
+      QPainter p(&regular);
+      QFont font = cell->font();
+      font.setBold(false);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(regular.rect(), Qt::AlignCenter, QString::number(digit));
+    }
+    const int drawn = InkedPixels(cell->grab().toImage());
+    EXPECT_GT(drawn, InkedPixels(regular) * 5 / 4) << digit;
+  }
 }
 
 }  // namespace
