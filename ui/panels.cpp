@@ -210,7 +210,9 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
     label->setObjectName(QStringLiteral("Label%1").arg(d + 1));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(JapaneseFont(21.75, true));
-    label->setFrameShape(QFrame::Box);
+    // A sunken single line drawn from the palette's shades, not in the digit's colour.
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
     label->setAutoFillBackground(true);
     // Design colours: the table's rows in order, until the settings paint them.
     if (d > 0) SetTextColour(label, QColor::fromRgb(ColourTable[d + 1]));
