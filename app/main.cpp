@@ -21,6 +21,7 @@
 #include "platform/instance_guard.h"
 #include "platform/media_control.h"
 #include "platform/message_box.h"
+#include "platform/qt_texts.h"
 #include "platform/termination.h"
 #include "platform/window_list.h"
 #include "storage/notice.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
   SubstituteJapaneseFonts();
+  const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 
   // An installed program's folder is not writable; its files then go to the user's data folder.
   const std::string folder =

@@ -43,7 +43,7 @@ contents() {
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   for need in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 \
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-ipafont-gothic; do
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-ipafont-gothic qt6-translations-l10n; do
     grep -qE "(^|, )$need( |,|\$)" <<<"$depends" || fail "Depends lacks $need"
   done
 

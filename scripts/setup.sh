@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libxcb-ewmh-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   sox libsox-fmt-mp3 lame
   qqwing xvfb xauth
