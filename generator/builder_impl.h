@@ -181,8 +181,14 @@ class Builder {
     for (int i = 0; i < c.check_outside_count; ++i)
       box.check_outside |= 1u << At(c.check_outside[i]);
     if constexpr (engine::kSilentYield<Yield>) {
-      for (int i = 0; i < p.screen_count; ++i) screens_[c.screen_slot[i]].Reset();
-      for (int i = 0; i < p.screen_count; ++i) screens_[c.screen_slot[i]].Build(G(), c.screens[i]);
+      // A band's or stack's table often holds already what an earlier box of the attempt put in
+      // it; only what is missing is added.
+      for (int i = 0; i < p.screen_count; ++i) {
+        if (kLineTables.use[S][i].reset) lines_[kLineTables.use[S][i].table].Reset();
+      }
+      for (int i = 0; i < p.screen_count; ++i) {
+        if (kLineTables.use[S][i].add) lines_[kLineTables.use[S][i].table].Build(G(), c.screens[i]);
+      }
     } else {
       for (int i = 0; i < p.screen_count; ++i) {
         screens_[i].Reset();
@@ -408,6 +414,49 @@ class Builder {
   }
 
   // The first screen of step S in a slot, or -1.
+  // Without events the screens of a box only give one verdict, and the finished boxes of one band
+  // (or stack) share a table: tables 0..2 are the bands, 3..5 the stacks. A table is kept over
+  // the attempt; a box whose table holds only boxes it screens against too just adds the others.
+  struct TableUse {
+    uint8_t table;
+    bool reset;  // before any screen of the box adds to it
+    bool add;    // this screen's finished box
+  };
+  struct LineTables {
+    TableUse use[9][3];
+  };
+  static constexpr LineTables kLineTables = [] {
+    LineTables t{};
+    unsigned held[6] = {};  // the finished boxes in each table, as bits
+    for (int step = 1; step < 9; ++step) {
+      const plan::Step& p = plan::kPlan[step];
+      unsigned wanted[6] = {};
+      for (int i = 0; i < p.screen_count; ++i) {
+        const int a = p.screens[i][0], b = p.screens[i][1];
+        const int table = a / 3 == b / 3 ? a / 3 : 3 + a % 3;
+        t.use[step][i].table = static_cast<uint8_t>(table);
+        wanted[table] |= 1u << a;
+      }
+      bool reset[6] = {};
+      for (int table = 0; table < 6; ++table) {
+        if (wanted[table] == 0) continue;
+        // The first use in an attempt finds what the last attempt left.
+        reset[table] = held[table] == 0 || (held[table] & ~wanted[table]) != 0;
+      }
+      bool reset_done[6] = {};
+      for (int i = 0; i < p.screen_count; ++i) {
+        const int table = t.use[step][i].table;
+        t.use[step][i].reset = reset[table] && !reset_done[table];
+        reset_done[table] = true;
+        t.use[step][i].add = reset[table] || ((held[table] >> p.screens[i][0]) & 1u) == 0;
+      }
+      for (int table = 0; table < 6; ++table) {
+        if (wanted[table] != 0) held[table] = wanted[table];
+      }
+    }
+    return t;
+  }();
+
   static constexpr int FirstInSlot(int step, int slot) {
     for (int i = 0; i < plan::kPlan[step].screen_count; ++i) {
       if (plan::kStepCells[step].screen_slot[i] == slot) return i;
@@ -425,8 +474,14 @@ class Builder {
       // One look at each shared table: the screens of a band or of a stack went into one.
       constexpr int band = FirstInSlot(S, 0), stack = FirstInSlot(S, 1);
       unsigned hit = 0;
-      if constexpr (band >= 0) hit |= screens_[0].Hit(digit, c.screen_u[band], c.screen_v[band]);
-      if constexpr (stack >= 0) hit |= screens_[1].Hit(digit, c.screen_u[stack], c.screen_v[stack]);
+      if constexpr (band >= 0) {
+        hit |=
+            lines_[kLineTables.use[S][band].table].Hit(digit, c.screen_u[band], c.screen_v[band]);
+      }
+      if constexpr (stack >= 0) {
+        hit |= lines_[kLineTables.use[S][stack].table].Hit(digit, c.screen_u[stack],
+                                                           c.screen_v[stack]);
+      }
       deadly_ = static_cast<int>(hit);
     } else {
       deadly_ = 0;
@@ -509,10 +564,11 @@ class Builder {
   void Set(int cell, int digit) { g_[cell] = static_cast<Digit>(digit); }
 
   Digit g_[81];
-  ScreenTable screens_[3];
-  uint16_t rows_[9];     // digits of the finished boxes, by row
-  uint16_t columns_[9];  // and by column
-  int picked_ = 0;       // PickedDigit
+  ScreenTable screens_[3];  // one per screen, when there are events
+  ScreenTable lines_[6];    // one per band and stack, without
+  uint16_t rows_[9];        // digits of the finished boxes, by row
+  uint16_t columns_[9];     // and by column
+  int picked_ = 0;          // PickedDigit
   // PickFailed, GridFault and DeadlyFound, published at the end. Not bytes: a byte store could
   // change any object as far as the compiler knows.
   int pick_failed_ = 0;
