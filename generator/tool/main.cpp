@@ -167,6 +167,15 @@ void AppendGrid(std::string& out, const tb::Grid& grid) {
 
 volatile uint32_t draw_sink;  // keeps the timed draws from being optimised away
 
+// The draws alone, read the way the generator reads them: through a cursor held in a local. A
+// function of its own, so that how fast the loop runs does not hang on how main's code is laid out.
+[[gnu::noinline]] uint32_t ReadDraws(tb::BufferedMt19937& stream, uint64_t draws) {
+  uint32_t sink = 0;
+  tb::engine::Draws<tb::BufferedMt19937> cursor(stream);
+  for (uint64_t i = 0; i < draws; ++i) sink += cursor.Next24();
+  return sink;
+}
+
 int Givens(const tb::Grid& grid) {
   return static_cast<int>(
       std::count_if(grid.begin(), grid.end(), [](uint8_t d) { return d != 0; }));
@@ -249,13 +258,8 @@ int main(int argc, char** argv) {
       double floor_seconds = 0;
       for (int round = 0; round < 3; ++round) {
         tb::BufferedMt19937 alone(seed);
-        uint32_t sink = 0;
         const auto start = std::chrono::steady_clock::now();
-        {
-          // Read the way the generator reads them: through a cursor held in a local.
-          tb::engine::Draws<tb::BufferedMt19937> cursor(alone);
-          for (uint64_t i = 0; i < draws; ++i) sink += cursor.Next24();
-        }
+        const uint32_t sink = ReadDraws(alone, draws);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         draw_sink = sink;
