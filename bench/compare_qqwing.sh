@@ -24,15 +24,20 @@ wall() {
   awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 
-printf '%-5s %12s %12s %8s %14s %14s %10s\n' level "ours p/s" "qqwing p/s" ratio "ms/puzzle" "floor ms" "x floor"
+# floor: the buffered stream the generator reads; plain: std::mt19937 called once per draw.
+printf '%-5s %12s %12s %8s %12s %10s %8s %10s %8s\n' level "ours p/s" "qqwing p/s" ratio "ms/puzzle" \
+  "floor ms" "x floor" "plain ms" "x plain"
 for level in 1 2 3 4 5 6 7; do
   ours=$(wall "$tool" --level "$level" --count "$count" --seed "$seed")
   theirs=$(wall qqwing --generate "$count")
   # The draws and the floor come from a run with --stats (it makes the puzzles twice).
   stats=$("$tool" --level "$level" --count "$count" --seed "$seed" --stats 2>&1 > /dev/null)
   floor_ms=$(awk -F': ' '/^random source alone, ms per puzzle/ {print $2}' <<< "$stats")
-  awk -v level="$level" -v n="$count" -v ours="$ours" -v theirs="$theirs" -v floor="$floor_ms" 'BEGIN {
+  plain_ms=$(awk -F': ' '/^plain std::mt19937 alone, ms per puzzle/ {print $2}' <<< "$stats")
+  awk -v level="$level" -v n="$count" -v ours="$ours" -v theirs="$theirs" -v floor="$floor_ms" \
+    -v plain="$plain_ms" 'BEGIN {
     ms = 1000 * ours / n
-    printf "%-5s %12.1f %12.1f %8.2f %14.3f %14.3f %10.2f\n", level, n / ours, n / theirs, theirs / ours, ms, floor, ms / floor
+    printf "%-5s %12.1f %12.1f %8.2f %12.3f %10.3f %8.2f %10.3f %8.2f\n", level, n / ours, n / theirs,
+      theirs / ours, ms, floor, ms / floor, plain, ms / plain
   }'
 done

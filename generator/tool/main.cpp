@@ -166,6 +166,7 @@ void AppendGrid(std::string& out, const tb::Grid& grid) {
 }
 
 volatile uint32_t draw_sink;  // keeps the timed draws from being optimised away
+volatile double plain_sink;
 
 // The draws alone, read the way the generator reads them: through a cursor held in a local. A
 // function of its own, so that how fast the loop runs does not hang on how main's code is laid out.
@@ -173,6 +174,14 @@ volatile uint32_t draw_sink;  // keeps the timed draws from being optimised away
   uint32_t sink = 0;
   tb::engine::Draws<tb::BufferedMt19937> cursor(stream);
   for (uint64_t i = 0; i < draws; ++i) sink += cursor.Next24();
+  return sink;
+}
+
+// The same number of r values straight from std::mt19937, each (g() >> 8) * 2^-24 in double.
+[[gnu::noinline]] double ReadPlainDraws(uint32_t seed, uint64_t draws) {
+  tb::Mt19937Random plain(seed);
+  double sink = 0;
+  for (uint64_t i = 0; i < draws; ++i) sink += plain.RandomUnit();
   return sink;
 }
 
@@ -270,6 +279,17 @@ int main(int argc, char** argv) {
                    1000.0 * floor_seconds / made);
       std::fprintf(stderr, "times the random source alone: %.2f\n",
                    floor_seconds > 0 ? generating_seconds / floor_seconds : 0.0);
+      // Beside it, the plain source the stream stands in for: one std::mt19937 call per r.
+      double plain_seconds = 0;
+      for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        plain_sink = ReadPlainDraws(seed, draws);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (round == 0 || seconds < plain_seconds) plain_seconds = seconds;
+      }
+      std::fprintf(stderr, "plain std::mt19937 alone, ms per puzzle: %.4f\n",
+                   1000.0 * plain_seconds / made);
     }
   }
   return 0;
