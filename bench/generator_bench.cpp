@@ -1,6 +1,8 @@
 // The generator's speed: complete grids, whole puzzles per level, and the draws alone.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "core/hooks.h"
 #include "core/random.h"
 #include "generator/engine.h"
@@ -86,6 +88,35 @@ void BM_Puzzle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Puzzle)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
+// Digging alone, per level, on a fixed set of complete grids made beforehand: the part of a
+// puzzle's time that grows with the level.
+void BM_DigHoles(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
+  tb::AppState app;
+  tb::BufferedMt19937 random(1);
+  tb::NoYield yield;
+  tb::NoProgress progress;
+  tb::GeneratorHooks hooks{yield, random, progress};
+  std::vector<tb::Grid> grids(64);
+  for (auto& grid : grids) {
+    tb::BuildSolutionGrid(app, hooks);
+    grid = app.SolutionGrid;
+  }
+  app.Difficulty = static_cast<uint8_t>(level);
+  app.MinHolesPerBox = limits.min_holes;
+  app.MaxHolesPerBox = limits.max_holes;
+  size_t next = 0;
+  for (auto _ : state) {
+    app.SolutionGrid = grids[next];
+    next = (next + 1) % grids.size();
+    tb::DigHoles(app, hooks);
+    benchmark::DoNotOptimize(app.ProblemGrid);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DigHoles)->DenseRange(1, 7)->Unit(benchmark::kMicrosecond);
 
 // The floor: draws with nothing else, 1024 per iteration.
 void BM_DrawsBuffered(benchmark::State& state) {
