@@ -96,6 +96,34 @@ inline CellSet Matching(const uint8_t* p, uint8_t value, const uint8_t* other = 
   return set;
 }
 
+// Cells as the bits of one 128-bit word, bit i = cell i.
+using CellBits = unsigned __int128;
+
+// The cells of three positions in a row of a box: [box][row of the box][positions as bits].
+inline constexpr auto kBoxRowCells = [] {
+  std::array<std::array<std::array<CellBits, 8>, 3>, 9> t{};
+  for (int b = 0; b < 9; ++b) {
+    for (int k = 0; k < 3; ++k) {
+      for (int m = 0; m < 8; ++m) {
+        for (int j = 0; j < 3; ++j) {
+          if ((m >> j) & 1) t[b][k][m] |= CellBits{1} << (BoxTopLeftCell(b) + 9 * k + j);
+        }
+      }
+    }
+  }
+  return t;
+}();
+
+// The nine bits of a row spread one to a nibble, so that adding the rows of a grid counts its
+// columns: nibble c holds column c.
+inline constexpr auto kNibbles = [] {
+  std::array<uint64_t, 512> t{};
+  for (int m = 0; m < 512; ++m) {
+    for (int c = 0; c < 9; ++c) t[m] |= static_cast<uint64_t>((m >> c) & 1) << (4 * c);
+  }
+  return t;
+}();
+
 // How many bits a set of up to nine rows has.
 inline constexpr std::array<uint8_t, 512> kBitCount = [] {
   std::array<uint8_t, 512> t{};
@@ -216,20 +244,37 @@ class Digger {
   // Returns true when stopped right after a position draw.
   bool DigBoxes(uint8_t min_holes, uint8_t max_holes) {
     engine::Draws<Random> draws(random_);
+    if constexpr (kSilentYield<Yield>) {
+      // Without events the flags cannot change, and redrawing until a free position comes up
+      // uses the same draws as drawing until `holes` different positions have come up: counted
+      // without a branch per draw, which the processor could not predict.
+      const bool stopped = Stopped(s_);
+      for (int box = 0; box < 9; ++box) {
+        const int holes = draws.Between(min_holes, max_holes);
+        if (holes == 0) continue;
+        if (stopped) {
+          draws.Below(9);
+          return true;
+        }
+        unsigned used = 0;
+        int found = 0;
+        do {
+          const unsigned bit = 2u << draws.Below(9);
+          found += (used & bit) == 0;
+          used |= bit;
+        } while (found < holes);
+        for (; used != 0; used &= used - 1) Empty(PositionCell(box, __builtin_ctz(used)));
+      }
+      return false;
+    }
     for (int box = 0; box < 9; ++box) {
       unsigned used = 0;
       const int holes = draws.Between(min_holes, max_holes);
       for (int h = 0; h < holes; ++h) {
         yield_.Yield();
         int position = draws.Between(1, 9);
-        if constexpr (kSilentYield<Yield>) {
-          // Without events the flags cannot change between the draws.
-          if (Stopped(s_)) return true;
-          while ((used >> position) & 1u) position = draws.Between(1, 9);
-        } else {
-          while (!Stopped(s_) && (used >> position) & 1u) position = draws.Between(1, 9);
-          if (Stopped(s_)) return true;
-        }
+        while (!Stopped(s_) && (used >> position) & 1u) position = draws.Between(1, 9);
+        if (Stopped(s_)) return true;
         used |= 1u << position;
         Empty(PositionCell(box, position));
       }
@@ -298,6 +343,29 @@ class Digger {
     int count[10];
     for (int d = 1; d <= 9; ++d) count[d] = digit_givens_[d];
     unsigned thin_rows[6], top_rows[6];
+    const bool failed = BalanceVerdict(keys, count, thin_rows, top_rows, draws);
+    s_.DigitBalanceFailed = static_cast<Flag>(failed);
+    if (failed) return;
+    uint8_t list[9];
+    for (int k = 0; k < 6; ++k) {
+      if (thin_rows[k] == 0) continue;
+      ListCells(keys[8 - k] & 15, false, list);
+      for (unsigned rows = thin_rows[k]; rows != 0; rows &= rows - 1)
+        Empty(list[__builtin_ctz(rows)]);
+    }
+    for (int k = 0; k < 6; ++k) {
+      if (top_rows[k] == 0) continue;
+      ListCells(keys[k] & 15, true, list);
+      for (unsigned rows = top_rows[k]; rows != 0; rows &= rows - 1)
+        Refill(list[__builtin_ctz(rows)]);
+    }
+  }
+
+  // The balance's draws on the tallies `count` (given per digit, nine cells each), which it
+  // leaves as they end: the rows of each digit's list that the six thinnings and the six top-ups
+  // hit. True when some digit ends with fewer than 3 or more than 5 givens.
+  static bool BalanceVerdict(const int* keys, int* count, unsigned* thin_rows, unsigned* top_rows,
+                             engine::Draws<Random>& draws) {
     for (int k = 0; k < 6; ++k) {
       const int digit = keys[8 - k] & 15;
       const int m = count[digit];
@@ -318,21 +386,7 @@ class Digger {
     }
     int failed = 0;
     for (int d = 1; d <= 9; ++d) failed |= count[d] > 5 || count[d] < 3;
-    s_.DigitBalanceFailed = static_cast<Flag>(failed);
-    if (failed) return;
-    uint8_t list[9];
-    for (int k = 0; k < 6; ++k) {
-      if (thin_rows[k] == 0) continue;
-      ListCells(keys[8 - k] & 15, false, list);
-      for (unsigned rows = thin_rows[k]; rows != 0; rows &= rows - 1)
-        Empty(list[__builtin_ctz(rows)]);
-    }
-    for (int k = 0; k < 6; ++k) {
-      if (top_rows[k] == 0) continue;
-      ListCells(keys[k] & 15, true, list);
-      for (unsigned rows = top_rows[k]; rows != 0; rows &= rows - 1)
-        Refill(list[__builtin_ctz(rows)]);
-    }
+    return failed != 0;
   }
 
   // A balance cut short by a stop flag leaves an unfinished attempt: it is not accepted.
@@ -466,11 +520,132 @@ class Digger {
     }
   }
 
+  // Whether a run can dig attempts as sets: no hook can look at the grid or the flags in
+  // between, and the solution is a grid with nine cells of every digit.
+  bool CanDigAsSets(ProgressHook& progress) const {
+    if constexpr (!kSilentYield<Yield>) {
+      (void)progress;
+      return false;
+    } else {
+      return dynamic_cast<NoProgress*>(&progress) != nullptr && copy_consistent_ &&
+             s_.Difficulty >= 5 && s_.MinHolesPerBox <= s_.MaxHolesPerBox &&
+             s_.MaxHolesPerBox <= 9 && !Stopped(s_);
+    }
+  }
+
+  // Whether every row and column of the grid holds at least `fewest` (1..8) of the holes.
+  static bool EveryLineHasHoles(CellBits holes, int fewest) {
+    constexpr uint64_t kOnes = 0x111111111, kHighs = 0x888888888;
+    uint64_t columns = 0;
+    bool rows = true;
+    for (int r = 0; r < 9; ++r) {
+      const unsigned row = static_cast<unsigned>(holes >> (9 * r)) & 0x1FF;
+      rows = rows && kBitCount[row] >= fewest;
+      columns += kNibbles[row];
+    }
+    // A nibble of 0..9 reaches 8 by adding 8 - fewest exactly when it holds fewest or more.
+    return rows && ((columns + (8 - fewest) * kOnes) & kHighs) == kHighs;
+  }
+
+  // The attempt loop when nothing can see a rejected attempt, which then leaves nothing behind
+  // but the draws it used. Each attempt is dug as a set of holes with the givens of each digit
+  // tallied in four bits apiece, balanced and screened on those, and only the accepted one is
+  // written to the grid. The draws are the loop's own, in the same order.
+  void DigAsSets(ProgressHook& progress) {
+    // The tallies of a box's positions (1..5 and 6..9, as bits) and of a full grid.
+    uint64_t tally_low[9][32], tally_high[9][16];
+    for (int b = 0; b < 9; ++b) {
+      tally_low[b][0] = tally_high[b][0] = 0;
+      for (int m = 1; m < 32; ++m) {
+        tally_low[b][m] = tally_low[b][m & (m - 1)] +
+                          (uint64_t{1} << (4 * solution_[PositionCell(b, 1 + __builtin_ctz(m))]));
+      }
+      for (int m = 1; m < 16; ++m) {
+        tally_high[b][m] = tally_high[b][m & (m - 1)] +
+                           (uint64_t{1} << (4 * solution_[PositionCell(b, 6 + __builtin_ctz(m))]));
+      }
+    }
+    uint64_t full = 0;
+    for (int d = 1; d <= 9; ++d) full += uint64_t{9} << (4 * d);
+    const int level = s_.Difficulty;
+    const int fewest_holes = 9 - (level <= 6 ? 7 : 6) + 1;  // in every row and column
+    int16_t tick = 0;
+    uint8_t step = 0;
+    CellBits holes;
+    {
+      engine::Draws<Random> draws(random_);
+      for (bool accepted = false; !accepted;) {
+        uint64_t tally = full;
+        holes = 0;
+        for (int box = 0; box < 9; ++box) {
+          const int n = draws.Between(s_.MinHolesPerBox, s_.MaxHolesPerBox);
+          unsigned used = 0;
+          for (int found = 0; found < n;) {
+            const unsigned bit = 1u << draws.Below(9);
+            found += (used & bit) == 0;
+            used |= bit;
+          }
+          tally -= tally_low[box][used & 31] + tally_high[box][used >> 5];
+          holes |= kBoxRowCells[box][0][used & 7] | kBoxRowCells[box][1][(used >> 3) & 7] |
+                   kBoxRowCells[box][2][used >> 6];
+        }
+        int count[10], keys[9];
+        for (int d = 1; d <= 9; ++d) {
+          count[d] = static_cast<int>((tally >> (4 * d)) & 15);
+          keys[d - 1] = count[d] * 16 + d;
+        }
+        SortKeys(keys);
+        unsigned thin_rows[6], top_rows[6];
+        if (BalanceVerdict(keys, count, thin_rows, top_rows, draws)) continue;
+        // Each digit's picks index its list as it was before the first of them.
+        auto list_cells = [&](int digit, bool of_holes, uint8_t* list) {
+          int m = 0;
+          for (int j = 0; j < 9; ++j) {
+            const int cell = cells_of_[digit][j];
+            list[m] = static_cast<uint8_t>(cell);
+            m += static_cast<int>((holes >> cell) & 1) == static_cast<int>(of_holes);
+          }
+        };
+        uint8_t list[9];
+        for (int k = 0; k < 6; ++k) {
+          if (thin_rows[k] == 0) continue;
+          list_cells(keys[8 - k] & 15, false, list);
+          for (unsigned rows = thin_rows[k]; rows != 0; rows &= rows - 1)
+            holes |= CellBits{1} << list[__builtin_ctz(rows)];
+        }
+        for (int k = 0; k < 6; ++k) {
+          if (top_rows[k] == 0) continue;
+          list_cells(keys[k] & 15, true, list);
+          for (unsigned rows = top_rows[k]; rows != 0; rows &= rows - 1)
+            holes &= ~(CellBits{1} << list[__builtin_ctz(rows)]);
+        }
+        accepted = EveryLineHasHoles(holes, fewest_holes);
+        for (int d = 1; d <= 9; ++d) accepted = accepted && count[d] > 3;
+        progress.ProgressTick(tick, step, 100, 150);
+      }
+    }
+    std::memcpy(p_, solution_, 81);
+    for (int i = 0; i < 81; ++i) {
+      if ((holes >> i) & 1) Put(i, 0);
+    }
+    Recount();
+    s_.DigitBalanceFailed = 0;
+    s_.DigAccepted = 1;
+  }
+
   DigOutcome Run(ProgressHook& progress) {
     in_run_ = true;
     int16_t tick = 0;
     uint8_t step = 0;
     yield_.Yield();
+    if (CanDigAsSets(progress)) {
+      DigAsSets(progress);
+      RefillOnePerBox();
+      RefillIncompleteBandsAndStacks();
+      RefillBoxesInTurn();
+      Publish();
+      return DigOutcome::LoopEnded;
+    }
     do {
       CopySolution();
       if (DigBoxes(s_.MinHolesPerBox, s_.MaxHolesPerBox)) {

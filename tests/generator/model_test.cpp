@@ -241,25 +241,32 @@ TEST(GeneratorModel, ACancelAtAnyYieldOfTheDiggerLeavesTheSameState) {
 }
 
 TEST(GeneratorModel, TheFastDiggerGivesTheSamePuzzlesAndLeavesTheStreamAtTheSamePlace) {
-  for (int level = 1; level <= 7; ++level) {
-    for (uint32_t seed = 20; seed < 30; ++seed) {
-      AppState generic_state = LevelState(level);
-      AppState fast_state = LevelState(level);
-      CountingRandom generic_random(seed);
-      BufferedMt19937 fast_random(seed);
-      CountingYield yield;
-      NoYield silent;
-      CountingProgress progress;
-      GeneratorHooks generic{yield, generic_random, progress};
-      GeneratorHooks fast{silent, fast_random, progress};
-      BuildSolutionGrid(generic_state, generic);
-      DigHoles(generic_state, generic);
-      BuildSolutionGrid(fast_state, fast);
-      DigHoles(fast_state, fast);
-      EXPECT_EQ(fast_state.ProblemGrid, generic_state.ProblemGrid)
-          << "level " << level << " seed " << seed;
-      EXPECT_EQ(fast_random.RandomUnit(), generic_random.RandomUnit())
-          << "level " << level << " seed " << seed;
+  // With a progress hook that counts, and with none, which lets rejected attempts go unwritten.
+  for (bool counted : {true, false}) {
+    for (int level = 1; level <= 7; ++level) {
+      for (uint32_t seed = 20; seed < 40; ++seed) {
+        AppState generic_state = LevelState(level);
+        AppState fast_state = LevelState(level);
+        CountingRandom generic_random(seed);
+        BufferedMt19937 fast_random(seed);
+        CountingYield yield;
+        NoYield silent;
+        CountingProgress progress;
+        NoProgress no_progress;
+        GeneratorHooks generic{yield, generic_random, progress};
+        GeneratorHooks fast{silent, fast_random,
+                            counted ? static_cast<ProgressHook&>(progress) : no_progress};
+        BuildSolutionGrid(generic_state, generic);
+        DigHoles(generic_state, generic);
+        BuildSolutionGrid(fast_state, fast);
+        DigHoles(fast_state, fast);
+        const std::string where = "level " + std::to_string(level) + " seed " +
+                                  std::to_string(seed) + (counted ? " counted" : " silent");
+        EXPECT_EQ(fast_state.ProblemGrid, generic_state.ProblemGrid) << where;
+        EXPECT_EQ(fast_state.DigAccepted, generic_state.DigAccepted) << where;
+        EXPECT_EQ(fast_state.DigitBalanceFailed, generic_state.DigitBalanceFailed) << where;
+        EXPECT_EQ(fast_random.RandomUnit(), generic_random.RandomUnit()) << where;
+      }
     }
   }
 }
