@@ -307,9 +307,6 @@ class Digger {
     int keys[9];
     for (int d = 1; d <= 9; ++d) keys[d - 1] = digit_givens_[d] * 16 + d;
     SortKeys(keys);
-    if constexpr (kSilentYield<Yield>) {
-      if (in_run_ && consistent_) return BalanceByCounts(keys, draws);
-    }
     uint8_t list[81];
 
     // Thin the six most frequent digits, most frequent first.
@@ -331,33 +328,6 @@ class Digger {
     s_.DigitBalanceFailed = 0;
     for (int d = 1; d <= 9; ++d) {
       if (digit_givens_[d] > 5 || digit_givens_[d] < 3) s_.DigitBalanceFailed = 1;
-    }
-  }
-
-  // The same balance inside a run where nothing can look at the grid in between and every digit
-  // has nine cells. The draws pick rows of a digit's list with replacement; how many different
-  // rows they hit is all the verdict needs, so the lists are only made, and the grid only changed,
-  // when the attempt goes on: a rejected attempt is copied over before anyone sees it.
-  void BalanceByCounts(const int* keys, engine::Draws<Random>& draws) {
-    if (Stopped(s_)) return Abandon();
-    int count[10];
-    for (int d = 1; d <= 9; ++d) count[d] = digit_givens_[d];
-    unsigned thin_rows[6], top_rows[6];
-    const bool failed = BalanceVerdict(keys, count, thin_rows, top_rows, draws);
-    s_.DigitBalanceFailed = static_cast<Flag>(failed);
-    if (failed) return;
-    uint8_t list[9];
-    for (int k = 0; k < 6; ++k) {
-      if (thin_rows[k] == 0) continue;
-      ListCells(keys[8 - k] & 15, false, list);
-      for (unsigned rows = thin_rows[k]; rows != 0; rows &= rows - 1)
-        Empty(list[__builtin_ctz(rows)]);
-    }
-    for (int k = 0; k < 6; ++k) {
-      if (top_rows[k] == 0) continue;
-      ListCells(keys[k] & 15, true, list);
-      for (unsigned rows = top_rows[k]; rows != 0; rows &= rows - 1)
-        Refill(list[__builtin_ctz(rows)]);
     }
   }
 
@@ -520,15 +490,13 @@ class Digger {
     }
   }
 
-  // Whether a run can dig attempts as sets: no hook can look at the grid or the flags in
-  // between, and the solution is a grid with nine cells of every digit.
-  bool CanDigAsSets(ProgressHook& progress) const {
+  // Whether a run can dig attempts as sets: no event can run between the draws, and the
+  // solution is a grid with nine cells of every digit.
+  bool CanDigAsSets() const {
     if constexpr (!kSilentYield<Yield>) {
-      (void)progress;
       return false;
     } else {
-      return dynamic_cast<NoProgress*>(&progress) != nullptr && copy_consistent_ &&
-             s_.Difficulty >= 5 && s_.MinHolesPerBox <= s_.MaxHolesPerBox &&
+      return copy_consistent_ && s_.Difficulty >= 5 && s_.MinHolesPerBox <= s_.MaxHolesPerBox &&
              s_.MaxHolesPerBox <= 9 && !Stopped(s_);
     }
   }
@@ -547,11 +515,13 @@ class Digger {
     return rows && ((columns + (8 - fewest) * kOnes) & kHighs) == kHighs;
   }
 
-  // The attempt loop when nothing can see a rejected attempt, which then leaves nothing behind
-  // but the draws it used. Each attempt is dug as a set of holes with the givens of each digit
-  // tallied in four bits apiece, balanced and screened on those, and only the accepted one is
-  // written to the grid. The draws are the loop's own, in the same order.
+  // The attempt loop when no event can run between the draws, so that an attempt the balance
+  // rejects leaves nothing behind but the draws it used. Each attempt is dug as a set of holes
+  // with the givens of each digit tallied in four bits apiece, balanced and screened on those,
+  // and written to the grid only where someone can see it: for a progress step that may look,
+  // and at the end. The draws are the loop's own, in the same order.
   void DigAsSets(ProgressHook& progress) {
+    const bool watched = dynamic_cast<NoProgress*>(&progress) == nullptr;
     // The tallies of a box's positions (1..5 and 6..9, as bits) and of a full grid.
     uint64_t tally_low[9][32], tally_high[9][16];
     for (int b = 0; b < 9; ++b) {
@@ -572,9 +542,10 @@ class Digger {
     int16_t tick = 0;
     uint8_t step = 0;
     CellBits holes;
+    bool accepted = false;
     {
       engine::Draws<Random> draws(random_);
-      for (bool accepted = false; !accepted;) {
+      for (;;) {
         uint64_t tally = full;
         holes = 0;
         for (int box = 0; box < 9; ++box) {
@@ -621,51 +592,55 @@ class Digger {
         }
         accepted = EveryLineHasHoles(holes, fewest_holes);
         for (int d = 1; d <= 9; ++d) accepted = accepted && count[d] > 3;
+        if (watched) WriteAttempt(holes, accepted);
         progress.ProgressTick(tick, step, 100, 150);
+        // Only the progress step can raise a stop flag here.
+        if (accepted || Stopped(s_)) break;
       }
     }
+    if (!watched) WriteAttempt(holes, accepted);  // a watched run wrote it for its last step
+  }
+
+  // The solution without the holes, as the grid and the verdict flags of a balanced attempt.
+  void WriteAttempt(CellBits holes, bool accepted) {
     std::memcpy(p_, solution_, 81);
     for (int i = 0; i < 81; ++i) {
       if ((holes >> i) & 1) Put(i, 0);
     }
     Recount();
+    Publish();
     s_.DigitBalanceFailed = 0;
-    s_.DigAccepted = 1;
+    s_.DigAccepted = accepted ? 1 : 0;
   }
 
   DigOutcome Run(ProgressHook& progress) {
-    in_run_ = true;
-    int16_t tick = 0;
-    uint8_t step = 0;
     yield_.Yield();
-    if (CanDigAsSets(progress)) {
+    if (CanDigAsSets()) {
       DigAsSets(progress);
-      RefillOnePerBox();
-      RefillIncompleteBandsAndStacks();
-      RefillBoxesInTurn();
-      Publish();
-      return DigOutcome::LoopEnded;
-    }
-    do {
-      CopySolution();
-      if (DigBoxes(s_.MinHolesPerBox, s_.MaxHolesPerBox)) {
+    } else {
+      int16_t tick = 0;
+      uint8_t step = 0;
+      do {
+        CopySolution();
+        if (DigBoxes(s_.MinHolesPerBox, s_.MaxHolesPerBox)) {
+          Publish();
+          return DigOutcome::StoppedInDigging;
+        }
+        if (s_.Difficulty < 5) {
+          s_.DigitBalanceFailed = 0;
+        } else {
+          BalanceDigitCounts();
+        }
+        if (s_.DigitBalanceFailed != 0) {
+          s_.DigAccepted = 0;
+          continue;
+        }
+        CheckLineLimits();
+        if (s_.DigAccepted == 1) CheckDigitMinimum();
         Publish();
-        return DigOutcome::StoppedInDigging;
-      }
-      if (s_.Difficulty < 5) {
-        s_.DigitBalanceFailed = 0;
-      } else {
-        BalanceDigitCounts();
-      }
-      if (s_.DigitBalanceFailed != 0) {
-        s_.DigAccepted = 0;
-        continue;
-      }
-      CheckLineLimits();
-      if (s_.DigAccepted == 1) CheckDigitMinimum();
-      Publish();
-      progress.ProgressTick(tick, step, 100, 150);
-    } while (s_.DigAccepted != 1 && !Stopped(s_));
+        progress.ProgressTick(tick, step, 100, 150);
+      } while (s_.DigAccepted != 1 && !Stopped(s_));
+    }
 
     if (!Stopped(s_) && s_.DigAccepted == 1) {
       RefillOnePerBox();
@@ -716,7 +691,6 @@ class Digger {
   int16_t row_givens_[9] = {};
   int16_t column_givens_[9] = {};
   bool consistent_ = false;
-  bool in_run_ = false;  // inside DigHoles, where a rejected attempt is thrown away
 };
 
 // For the checks, which draw nothing.

@@ -271,6 +271,41 @@ TEST(GeneratorModel, TheFastDiggerGivesTheSamePuzzlesAndLeavesTheStreamAtTheSame
   }
 }
 
+TEST(GeneratorModel, ACancelFromAProgressStepOfTheFastDiggerLeavesTheSameState) {
+  for (int level : {5, 7}) {
+    for (long stop_at : {1L, 2L, 5L}) {
+      AppState generic_state = LevelState(level);
+      AppState fast_state = LevelState(level);
+      CountingRandom generic_random(50);
+      BufferedMt19937 fast_random(50);
+      CountingYield yield;
+      NoYield silent;
+      CountingProgress generic_progress, fast_progress;
+      GeneratorHooks generic{yield, generic_random, generic_progress};
+      GeneratorHooks fast{silent, fast_random, fast_progress};
+      BuildSolutionGrid(generic_state, generic);
+      BuildSolutionGrid(fast_state, fast);
+      // The digging's own steps, counted from its first.
+      generic_progress.ticks = fast_progress.ticks = 0;
+      generic_progress.on_tick = [&](long tick) {
+        if (tick == stop_at) generic_state.AbortFlag = 1;
+      };
+      fast_progress.on_tick = [&](long tick) {
+        if (tick == stop_at) fast_state.AbortFlag = 1;
+      };
+      DigHoles(generic_state, generic);
+      DigHoles(fast_state, fast);
+      const std::string where =
+          "level " + std::to_string(level) + " stop at tick " + std::to_string(stop_at);
+      EXPECT_EQ(fast_progress.ticks, stop_at) << where;
+      EXPECT_EQ(generic_progress.ticks, stop_at) << where;
+      EXPECT_EQ(fast_state.ProblemGrid, generic_state.ProblemGrid) << where;
+      EXPECT_EQ(fast_state.DigAccepted, generic_state.DigAccepted) << where;
+      EXPECT_EQ(fast_random.RandomUnit(), generic_random.RandomUnit()) << where;
+    }
+  }
+}
+
 TEST(GeneratorModel, TheModelMakesTheGoldenPuzzlesOfTheTool) {
   // Each run of the golden file: one stream for all its puzzles, grid then digging in turn.
   std::ifstream golden(TB_GOLDEN_FILE);
