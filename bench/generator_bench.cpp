@@ -1,6 +1,7 @@
 // The generator's speed: complete grids, whole puzzles per level, and the draws alone.
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "core/hooks.h"
@@ -22,11 +23,12 @@ class PassingYield final : public tb::YieldHook {
   long calls_ = 0;
 };
 
-// One complete grid per iteration, all from one stream, with the stock hooks.
-void BM_BuildSolutionGrid(benchmark::State& state) {
+// One complete grid per iteration, all from one stream, with the hooks given.
+template <class Random, class Yield>
+void BuildGrids(benchmark::State& state) {
   tb::AppState app;
-  tb::BufferedMt19937 random(1);
-  tb::NoYield yield;
+  Random random(1);
+  Yield yield;
   tb::NoProgress progress;
   tb::GeneratorHooks hooks{yield, random, progress};
   for (auto _ : state) {
@@ -34,37 +36,26 @@ void BM_BuildSolutionGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(app.SolutionGrid);
   }
   state.SetItemsProcessed(state.iterations());
+  if constexpr (std::is_same_v<Yield, PassingYield>) {
+    state.counters["yields_per_grid"] = static_cast<double>(yield.calls()) / state.iterations();
+  }
+}
+
+// The stock hooks.
+void BM_BuildSolutionGrid(benchmark::State& state) {
+  BuildGrids<tb::BufferedMt19937, tb::NoYield>(state);
 }
 BENCHMARK(BM_BuildSolutionGrid)->Unit(benchmark::kMillisecond);
 
-// The same with a yield that is called at every yield point, as in the window.
+// A yield that is called at every yield point, as in the window.
 void BM_BuildSolutionGridWithYields(benchmark::State& state) {
-  tb::AppState app;
-  tb::BufferedMt19937 random(1);
-  PassingYield yield;
-  tb::NoProgress progress;
-  tb::GeneratorHooks hooks{yield, random, progress};
-  for (auto _ : state) {
-    tb::BuildSolutionGrid(app, hooks);
-    benchmark::DoNotOptimize(app.SolutionGrid);
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["yields_per_grid"] = static_cast<double>(yield.calls()) / state.iterations();
+  BuildGrids<tb::BufferedMt19937, PassingYield>(state);
 }
 BENCHMARK(BM_BuildSolutionGridWithYields)->Unit(benchmark::kMillisecond);
 
-// With std::mt19937 behind Mt19937Random instead of the buffered stream (the same draws).
+// std::mt19937 behind Mt19937Random instead of the buffered stream (the same draws).
 void BM_BuildSolutionGridPlainMt19937(benchmark::State& state) {
-  tb::AppState app;
-  tb::Mt19937Random random(1);
-  tb::NoYield yield;
-  tb::NoProgress progress;
-  tb::GeneratorHooks hooks{yield, random, progress};
-  for (auto _ : state) {
-    tb::BuildSolutionGrid(app, hooks);
-    benchmark::DoNotOptimize(app.SolutionGrid);
-  }
-  state.SetItemsProcessed(state.iterations());
+  BuildGrids<tb::Mt19937Random, tb::NoYield>(state);
 }
 BENCHMARK(BM_BuildSolutionGridPlainMt19937)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generator/tool/solver.h"
+#include "tests/generator/test_hooks.h"
 
 extern char** environ;
 
@@ -69,20 +70,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool IsCompleteGrid(const std::string& g) {
-  for (int unit = 0; unit < 27; ++unit) {
-    unsigned seen = 0;
-    for (int i = 0; i < 9; ++i) {
-      const int cell = unit < 9 ? unit * 9 + i
-                       : unit < 18
-                           ? (unit - 9) + 9 * i
-                           : 27 * ((unit - 18) / 3) + 3 * ((unit - 18) % 3) + 9 * (i / 3) + i % 3;
-      if (g[cell] < '1' || g[cell] > '9') return false;
-      seen |= 1u << (g[cell] - '0');
-    }
-    if (seen != 0x3FE) return false;
-  }
-  return true;
+// A printed grid as the model's cells.
+Grid ToGrid(const std::string& digits) {
+  Grid g{};
+  for (size_t i = 0; i < g.size() && i < digits.size(); ++i)
+    g[i] = static_cast<uint8_t>(digits[i] - '0');
+  return g;
 }
 
 int SolutionsOf(const std::string& puzzle) {
@@ -123,7 +116,7 @@ TEST(GeneratorTool, PrintsOneLineOfEightyOneDigitsPerPuzzleAndTheSolutionOnReque
     EXPECT_EQ(lines[i].substr(0, 81), puzzles[i]);  // same stream, same puzzles
     EXPECT_EQ(lines[i][81], ' ');
     const std::string solution = lines[i].substr(82);
-    EXPECT_TRUE(IsCompleteGrid(solution)) << solution;
+    EXPECT_TRUE(gentest::IsCompleteGrid(ToGrid(solution))) << solution;
     for (int c = 0; c < 81; ++c) {
       if (puzzles[i][c] != '0') {
         EXPECT_EQ(puzzles[i][c], solution[c]);
