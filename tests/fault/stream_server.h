@@ -1,8 +1,6 @@
 #pragma once
 // A loopback HTTP server whose answer is written by a function, byte stream by byte stream, on a
 // thread of its own: for servers that never stop sending or send one byte a second.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "tests/platform/loopback.h"
 
 namespace tb::testing {
 
@@ -53,19 +53,8 @@ class StreamServer {
   using Answer = std::function<void(Connection&)>;
 
   explicit StreamServer(Answer answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-        listen(listener_, 8) != 0) {
-      close(listener_);
-      listener_ = -1;
-      return;
-    }
-    socklen_t length = sizeof where;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &length);
-    port_ = ntohs(where.sin_port);
+    listener_ = ListenOnLoopback("127.0.0.1", port_);
+    if (listener_ < 0) return;
     thread_ = std::thread([this] { Run(); });
   }
   ~StreamServer() {
@@ -83,27 +72,14 @@ class StreamServer {
   int connections() const { return connections_; }
 
  private:
-  bool Readable(int fd) {
-    while (!stop_) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) return true;
-    }
-    return false;
-  }
   void Run() {
-    while (Readable(listener_)) {
+    while (WaitReadable(listener_, stop_)) {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       ++connections_;
       // The request head, then the answer.
       std::string head;
-      char buffer[4096];
-      while (head.find("\r\n\r\n") == std::string::npos && Readable(client)) {
-        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        head.append(buffer, static_cast<size_t>(n));
-      }
-      if (head.find("\r\n\r\n") != std::string::npos) {
+      if (ReadRequestHead(client, stop_, head)) {
         Connection connection(client, stop_, sent_);
         answer_(connection);
       }

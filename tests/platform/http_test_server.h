@@ -1,9 +1,6 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the fetch tests, on a thread of its own so that it answers
 // whatever the window's thread is doing. Connections are served one after another.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/platform/loopback.h"
 
 namespace tb::testing {
 
@@ -27,22 +26,8 @@ class TestHttpServer {
   };
 
   explicit TestHttpServer(const char* address = "127.0.0.1") {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = 0;
-    inet_pton(AF_INET, address, &where.sin_addr);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-        listen(listener_, 8) != 0) {
-      close(listener_);
-      listener_ = -1;
-      return;
-    }
-    socklen_t length = sizeof where;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&where), &length);
-    port_ = ntohs(where.sin_port);
+    listener_ = ListenOnLoopback(address, port_);
+    if (listener_ < 0) return;
     thread_ = std::thread([this] { Run(); });
   }
   ~TestHttpServer() {
@@ -80,13 +65,6 @@ class TestHttpServer {
   std::chrono::milliseconds trickle_period{50};
 
  private:
-  bool WaitReadable(int fd) {
-    while (!stop_) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) return true;
-    }
-    return false;
-  }
   bool SendAll(int fd, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size() && !stop_) {
@@ -97,7 +75,7 @@ class TestHttpServer {
     return sent == bytes.size();
   }
   void Run() {
-    while (WaitReadable(listener_)) {
+    while (WaitReadable(listener_, stop_)) {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       Serve(client);
@@ -106,13 +84,7 @@ class TestHttpServer {
   }
   void Serve(int client) {
     std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-      if (!WaitReadable(client)) return;
-      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-      if (n <= 0) return;
-      head.append(buffer, static_cast<size_t>(n));
-    }
+    if (!ReadRequestHead(client, stop_, head)) return;
     std::string raw;
     {
       std::lock_guard lock(mutex_);
