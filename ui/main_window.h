@@ -219,6 +219,7 @@ class MainWindow final : public QWidget, private BoardObserver {
   bool shutdownClose_ = false;
   bool finished_ = false;
   bool startedUp_ = false;
+  bool settingsLoaded_ = false;  // a close before this must not write the settings
 };
 
 // Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.

@@ -75,6 +75,7 @@ bool MainWindow::StartUp() {
     }
     // 8-10. Settings, the option boxes and the colour swatches.
     LoadSettings();
+    settingsLoaded_ = true;
     ApplyOptionBoxes();
     ShowSwatchColours();
     // 11. Memo view.
@@ -153,6 +154,9 @@ void MainWindow::StartUpStop() {
 void MainWindow::CloseForShutdown() {
   shutdownClose_ = true;
   if (finished_) return;
+  // A shutdown during the early start-up (the notice fetch, the refusal of a second copy) would
+  // otherwise write settings that were never read.
+  if (!settingsLoaded_) state_.SkipSettingsSave = 1;
   if (isVisible()) {
     close();
   } else if (CloseRequest()) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/instance_guard.h"
+#include "tests/platform/loopback.h"
 
 extern char** environ;
 
@@ -92,17 +93,62 @@ bool WaitForLock(const std::string& folder) {
   return false;
 }
 
+// Settings far from the defaults, so that a file written from unread settings shows.
+constexpr const char* kSeededSettings = "1#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#1#1@";
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(Program, SigtermEndsItAsAtShutdownWritingTheSettings) {
   TempFolder folder;
+  std::ofstream(folder.path + "/AppData.dat", std::ios::binary)
+      << "0#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#0#1@";
   Process run = Start(folder.path, "no", "first.err");
   ASSERT_TRUE(WaitForLock(folder.path));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   ASSERT_EQ(waitpid(run.pid, nullptr, WNOHANG), 0) << run.Stderr();
+  // Written between the start-up's read and the shutdown: the shutdown writes it again.
+  std::ofstream(folder.path + "/AppData.dat", std::ios::binary) << "stale";
   kill(run.pid, SIGTERM);
   EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
-  // No question at a shutdown, and the settings file is written.
+  // No question at a shutdown, and the settings file holds what was read.
   EXPECT_EQ(run.Stderr().find("終了しますか"), std::string::npos) << run.Stderr();
-  EXPECT_TRUE(fs::exists(folder.path + "/AppData.dat"));
+  EXPECT_EQ(Contents(folder.path + "/AppData.dat"), "0#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#0#1@");
+}
+
+TEST(Program, SigtermDuringTheNoticeFetchLeavesTheSettingsAlone) {
+  TempFolder folder;
+  std::ofstream(folder.path + "/AppData.dat", std::ios::binary) << kSeededSettings;
+  // A server that takes the request and never answers.
+  int port = 0;
+  const int listener = tb::testing::ListenOnLoopback("127.0.0.1", port);
+  ASSERT_GE(listener, 0);
+  std::ofstream(folder.path + "/NoticeServer.txt") << "127.0.0.1:" << port;
+  Process run = Start(folder.path, "", "run.err");
+  // Waits until the request is in, giving up after ten seconds.
+  std::string head;
+  int peer = -1;
+  pollfd ready{listener, POLLIN, 0};
+  if (poll(&ready, 1, 10000) > 0) {
+    peer = accept(listener, nullptr, nullptr);
+    char buffer[4096];
+    pollfd in{peer, POLLIN, 0};
+    while (head.find("\r\n\r\n") == std::string::npos && poll(&in, 1, 10000) > 0) {
+      const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      head.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  EXPECT_NE(head.find("GET /tessera_board/"), std::string::npos) << head;
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  if (peer >= 0) close(peer);
+  close(listener);
+  EXPECT_EQ(Contents(folder.path + "/AppData.dat"), kSeededSettings);
+  EXPECT_EQ(Contents(folder.path + "/tessera_board.dat"),
+            std::string(81, '0') + "\r\n" + std::string(81, 'f'));
 }
 
 TEST(Program, ASecondCopyIsRefusedAndLeavesTheSettingsAlone) {
