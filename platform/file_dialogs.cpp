@@ -1,6 +1,10 @@
 #include "platform/file_dialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +22,30 @@ QString ToQtFilter(const std::string& filter) {
          QStringLiteral(")");
 }
 
+// Qt's own save dialog takes a name in a folder that does not exist; this one keeps asking, with
+// the words Qt's dialog uses for a missing folder. Native dialogs check it themselves.
+class SaveDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+      const QFileInfo chosen(files.first());
+      if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+        QMessageBox::warning(
+            this, windowTitle(),
+            QCoreApplication::translate(
+                "QFileDialog",
+                "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 class QtFileDialogs final : public FileDialogs {
  public:
   std::optional<std::string> GetOpenFile(const std::string& filter) override {
@@ -30,7 +58,7 @@ class QtFileDialogs final : public FileDialogs {
     return dialog.selectedFiles().first().toStdString();
   }
   std::optional<std::string> GetSaveFile(const std::string& filter) override {
-    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+    SaveDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
