@@ -361,6 +361,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (TakeOtherMouseButtons(watched, event)) return true;
   const QEvent::Type type = event->type();
   if (watched == Frame4) {
     if (type == QEvent::MouseMove) OnColumnMove();

@@ -1,8 +1,10 @@
 #include "ui/panels.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
@@ -36,6 +38,20 @@ QFont JapaneseFont(double points, bool bold) {
   f.setPointSizeF(points);
   f.setBold(bold);
   return f;
+}
+
+bool TakeOtherMouseButtons(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick) {
+    return false;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(watched);
+  // A disabled button's events are left as Qt delivers them.
+  if (button == nullptr || !button->isEnabled()) return false;
+  if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) return false;
+  event->accept();
+  return true;
 }
 
 ShapeWidget::ShapeWidget(Kind kind, const char* name, QWidget* parent)
@@ -133,6 +149,7 @@ void NumberPad::Paint(QColor colour) {
 void NumberPad::PaintKey(int key, QColor colour) { SetBackground(cmdNum[key], colour); }
 
 bool NumberPad::eventFilter(QObject* watched, QEvent* event) {
+  if (TakeOtherMouseButtons(watched, event)) return true;
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
     for (int k = 0; k < 12; ++k) {
       if (watched == cmdNum[k]) window_.KeyHighlight(k);

@@ -85,6 +85,17 @@ TEST(NumberPad, AClickWhileThePadIsOpenOnlyClosesIt) {
   EXPECT_EQ(h.board[30].Digit, 0);
 }
 
+TEST(NumberPad, ARightClickOnAKeyDoesNothing) {
+  PlayHarness h;
+  h.ClickCell(20, Qt::RightButton);
+  ASSERT_TRUE(h.PadShown());
+  QTest::mouseClick(h.KeyButton(3), Qt::RightButton);
+  EXPECT_TRUE(h.PadShown());
+  EXPECT_EQ(h.board[20].Memo, "");
+  h.Key(3);
+  EXPECT_EQ(h.board[20].Memo, "4");
+}
+
 TEST(NumberPad, TheMemoSequenceOnThePinkPad) {
   PlayHarness h;
   h.ClickCell(20, Qt::RightButton);

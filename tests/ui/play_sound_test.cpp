@@ -66,6 +66,18 @@ TEST(HoverSound, OffPlaysNothingButABackgroundClickStillStops) {
   EXPECT_EQ(h.media.commands(), (Commands{"stop WAVdata2", "stop WAVdata3"}));
 }
 
+TEST(HoverSound, ARightOrMiddleClickOnACommandIsNoClickOnTheColumn) {
+  SoundHarness h;
+  for (QWidget* command : std::initializer_list<QWidget*>{h.w->Command12, h.w->Check1}) {
+    QTest::mouseClick(command, Qt::RightButton);
+    QTest::mouseClick(command, Qt::MiddleButton);
+  }
+  EXPECT_TRUE(h.media.commands().empty());
+  // The column's own background still stops the sounds.
+  QTest::mouseClick(h.w->Frame4, Qt::RightButton, {}, QPoint(5, h.w->Command12->y() - 3));
+  EXPECT_EQ(h.media.commands(), (Commands{"stop WAVdata2", "stop WAVdata3"}));
+}
+
 TEST(SoundCues, OpenSolvedAndCloseSendTheirCommands) {
   SoundHarness h;
   h.w->OpenSounds();
