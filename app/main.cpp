@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFont>
 #include <QFontDatabase>
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +26,9 @@
 #include "storage/notice.h"
 #include "ui/main_window.h"
 #include "ui/notice_step.h"
+#include "ui/panels.h"
 
 namespace {
-
-// The Japanese face the window asks for is not on Linux; map it to one that is.
-void SubstituteJapaneseFonts() {
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
-}
 
 // The options, read before any window system is touched, so that --help and a bad option work
 // without a display.
@@ -78,7 +71,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
-  SubstituteJapaneseFonts();
+  tb::SubstituteJapaneseFonts();
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 
   // An installed program's folder is not writable; its files then go to the user's data folder.

@@ -40,6 +40,12 @@ QFont JapaneseFont(double points, bool bold) {
   return f;
 }
 
+void SubstituteJapaneseFonts() {
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+}
+
 bool TakeOtherMouseButtons(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
