@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <cstdio>
 #include <sstream>
@@ -59,8 +60,18 @@ std::vector<MessageAnswer> ScriptedMessageBoxes::ParseList(const std::string& li
 MessageAnswer ScriptedMessageBoxes::Show(MessageIcon icon, const std::string& text,
                                          MessageButtons buttons) {
   shown_.push_back({icon, text, buttons});
-  MessageAnswer answer = buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+  const MessageAnswer closing =
+      buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+  MessageAnswer answer = closing;
   if (next_ < answers_.size()) answer = answers_[next_++];
+  if (onShow) {
+    const ShownMessage shown = shown_.back();
+    showing_ = true;
+    closed_ = false;
+    onShow(shown);
+    showing_ = false;
+    if (closed_) answer = closing;
+  }
   if (print_) {
     std::fprintf(stderr, "tessera_board: %s: %s -> %s\n", IconName(icon), text.c_str(),
                  AnswerName(answer));
@@ -73,8 +84,20 @@ namespace {
 
 class QtMessageBoxes final : public MessageBoxes {
  public:
+  void CloseOpen() override {
+    if (open_ != nullptr) open_->reject();
+  }
+
   MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) override {
     QMessageBox box;
+    // Boxes can stack: one shown from an event while another waits.
+    QPointer<QMessageBox> outer = open_;
+    open_ = &box;
+    struct Restore {
+      QPointer<QMessageBox>& open;
+      QPointer<QMessageBox> outer;
+      ~Restore() { open = outer; }
+    } restore{open_, outer};
     box.setWindowTitle(QStringLiteral("tessera_board"));
     box.setText(QString::fromStdString(text));
     box.setTextFormat(Qt::PlainText);
@@ -108,6 +131,9 @@ class QtMessageBoxes final : public MessageBoxes {
         return MessageAnswer::Cancel;
     }
   }
+
+ private:
+  QPointer<QMessageBox> open_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Message boxes and questions, behind one small interface so that tests can answer them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   // Shows one box titled "tessera_board" and waits for the answer.
   virtual MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) = 0;
+  // Closes the box being shown, if any, as its Cancel (or OK) would: a shutdown does not wait.
+  virtual void CloseOpen() {}
 
   MessageAnswer Inform(const std::string& text) {
     return Show(MessageIcon::Information, text, MessageButtons::Ok);
@@ -50,6 +53,11 @@ class ScriptedMessageBoxes final : public MessageBoxes {
   // Parses "yes,no,ok"; unknown words count as cancel.
   static std::vector<MessageAnswer> ParseList(const std::string& list);
   MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) override;
+  // During onShow: the box then gets Cancel (OK for a message) instead of the listed answer.
+  void CloseOpen() override { closed_ = showing_; }
+
+  // Runs while each box is up, before it is answered, as the window's events would.
+  std::function<void(const ShownMessage&)> onShow;
 
   const std::vector<ShownMessage>& shown() const { return shown_; }
   void AddAnswers(const std::vector<MessageAnswer>& more) {
@@ -60,6 +68,8 @@ class ScriptedMessageBoxes final : public MessageBoxes {
   std::vector<MessageAnswer> answers_;
   size_t next_ = 0;
   bool print_;
+  bool showing_ = false;
+  bool closed_ = false;
   std::vector<ShownMessage> shown_;
 };
 

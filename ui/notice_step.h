@@ -103,6 +103,7 @@ class NoticeHidingMessageBoxes final : public MessageBoxes {
     notices_.HideNoticeWindow();
     return inner_.Show(icon, text, buttons);
   }
+  void CloseOpen() override { inner_.CloseOpen(); }
 
  private:
   MessageBoxes& inner_;

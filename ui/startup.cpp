@@ -98,6 +98,7 @@ bool MainWindow::StartUp() {
     RaiseHoverFrame();
     // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
     RestoreQuickSave();
+    boardRestored_ = true;
     if (finished_) return false;
     // 14. The difficulty list; showing an item is the same as choosing it.
     Combo1->blockSignals(true);
@@ -146,6 +147,7 @@ void MainWindow::ShowMainAfterStartUp() {
 
 // Stop: the program ends without a question.
 void MainWindow::StartUpStop() {
+  if (finished_) return;  // a shutdown during the start-up has ended it already
   state_.ExitWithoutAsking = 1;
   CloseRequest();
   Unload();
@@ -157,6 +159,13 @@ void MainWindow::CloseForShutdown() {
   // A shutdown during the early start-up (the notice fetch, the refusal of a second copy) would
   // otherwise write settings that were never read.
   if (!settingsLoaded_) state_.SkipSettingsSave = 1;
+  // Before the quick-saved board is back, a quick save would write the empty board over it.
+  if (!boardRestored_) skipExitQuickSave_ = true;
+  if (askingToClose_) {
+    // The close under way goes on without waiting for the answer.
+    services_.messages.CloseOpen();
+    return;
+  }
   if (isVisible()) {
     close();
   } else if (CloseRequest()) {
@@ -181,7 +190,11 @@ bool MainWindow::CloseRequest() {
   state_.IsClosing = 1;
   UnloadNoticeWindows();
   if (!shutdownClose_ && !state_.ExitWithoutAsking) {
-    if (!services_.messages.AskYes("tessera_boardを終了しますか？")) {
+    askingToClose_ = true;
+    const bool yes = services_.messages.AskYes("tessera_boardを終了しますか？");
+    askingToClose_ = false;
+    // A shutdown that came while the question was up closes all the same.
+    if (!yes && !shutdownClose_) {
       state_.IsClosing = 0;
       state_.IsBusy = 0;
       return false;
@@ -189,10 +202,10 @@ bool MainWindow::CloseRequest() {
   }
   try {
     if (!state_.SkipSettingsSave) SaveSettings();
-    QuickSaveAtExitStep();
+    if (!skipExitQuickSave_) QuickSaveAtExitStep();
   } catch (const std::exception&) {
     if (!state_.SkipSettingsSave) SaveSettings();
-    if (state_.ErrorFlag) {
+    if (state_.ErrorFlag && !skipExitQuickSave_) {
       try {
         QuickSaveAtExitStep();
       } catch (const std::exception&) {

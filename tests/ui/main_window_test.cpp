@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <functional>
 
 #include "harness.h"
 
@@ -175,6 +176,54 @@ TEST(CloseRequest, SystemShutdownAsksNothing) {
   h.window->CloseForShutdown();
   EXPECT_TRUE(h.window->finished());
   EXPECT_TRUE(h.Texts().empty());
+}
+
+TEST(CloseRequest, AShutdownWhileTheQuestionIsUpClosesWithoutTheAnswer) {
+  Harness h({MessageAnswer::No});
+  ASSERT_TRUE(h.Start());
+  h.window->show();
+  h.messages.onShow = [&](const ShownMessage& m) {
+    if (m.text == "tessera_boardを終了しますか？") h.window->CloseForShutdown();
+  };
+  h.window->close();
+  EXPECT_TRUE(h.window->finished());
+  EXPECT_TRUE(h.Exists("AppData.dat"));
+}
+
+// A shutdown that comes while the start-up is still at work leaves the user's files as they were.
+TEST(StartUp, AShutdownMidwayKeepsTheSettingsAndTheQuickSavedBoard) {
+  const std::string settings = "1#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#1#1@";
+  const std::string board =
+      "5300700006001950000980000600800060004008030017000200060600002800004190050000"
+      "80079\r\n" +
+      std::string(81, 'f');
+  struct Case {
+    const char* when;
+    std::function<bool(const AppState&)> now;
+  };
+  const Case cases[] = {
+      {"while the option boxes are set", [](const AppState& s) { return s.Difficulty == 5; }},
+      {"while the quick save is read",
+       [](const AppState& s) { return s.Difficulty == 5 && s.IsBusy == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Harness h;
+    h.WriteFile("AppData.dat", settings);
+    h.WriteFile("tessera_board.dat", board);
+    bool sent = false;
+    h.yield.onYield = [&] {
+      if (!sent && h.window != nullptr && c.now(h.state)) {
+        sent = true;
+        h.window->CloseForShutdown();
+      }
+    };
+    EXPECT_FALSE(h.Start(false));
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(h.window->finished());
+    EXPECT_EQ(h.ReadFile("AppData.dat"), settings);
+    EXPECT_EQ(h.ReadFile("tessera_board.dat"), board);
+  }
 }
 
 TEST(StartUp, FolderOf230CharactersStartsAnd231Stops) {
