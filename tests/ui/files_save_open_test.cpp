@@ -159,13 +159,16 @@ TEST_F(SaveOpen, PathOf254CharactersSavesAnd255IsRefused) {
 
 TEST_F(SaveOpen, UnwritableFileEndsTheProgramWithoutTheCloseQuestion) {
   h.WriteFile("plain", "x");  // a regular file where a folder should be
+  h.board.SetDigit(3, 4);     // so that the quick save at exit shows
   SaveAs(h.Path("plain") + "/p.dat");
   EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイル保存エラー、終了します。"});
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
   EXPECT_TRUE(h.window->finished());
   // The normal shutdown still ran: settings and the quick save at exit are written.
   EXPECT_TRUE(h.Exists("AppData.dat"));
-  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
+  std::string digits = sample.digits;
+  digits[3] = '4';
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), BoardFile(digits, sample.fixed));
 }
 
 TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
