@@ -37,14 +37,50 @@ struct Options {
   std::optional<std::string> noticeServer;
 };
 
+// Qt's own window-system options (-platform offscreen, -display :1 ...) belong to QApplication,
+// which reads them itself; they are left out of the program's own. Qt takes "--x" as "-x" too.
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  static const QStringList withValue = {
+      "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
+      "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-geometry",
+      "-style",       "-stylesheet",         "-name",          "-title",   "-qmljsdebugger"};
+  static const QStringList alone = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    QString arg = arguments[i];
+    if (i == 0) {
+      kept << arg;
+      continue;
+    }
+    if (arg == QLatin1String("--")) {
+      kept << arguments.mid(i);
+      break;
+    }
+    if (arg.startsWith(QLatin1String("--"))) arg.remove(0, 1);
+    if (withValue.contains(arg)) {
+      ++i;  // and its value
+    } else if (!alone.contains(arg) && !arg.startsWith(QLatin1String("-style=")) &&
+               !arg.startsWith(QLatin1String("-stylesheet="))) {
+      kept << arguments[i];
+    }
+  }
+  return kept;
+}
+
+// A bad command line ends the program with status 2, as it does for tessera_board_gen.
+[[noreturn]] void UsageError(const QString& what) {
+  std::fprintf(stderr, "tessera_board: %s\nTry 'tessera_board --help'.\n", qPrintable(what));
+  std::exit(2);
+}
+
 Options ParseOptions(int argc, char** argv) {
   QCoreApplication core(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("tessera_board: number-place puzzles"));
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption helpOption = parser.addHelpOption();
+  const QCommandLineOption versionOption = parser.addVersionOption();
   QCommandLineOption folderOption(
       QStringLiteral("folder"),
       QStringLiteral("Keep settings, quick save, notice log and sounds in DIR."),
@@ -54,7 +90,14 @@ Options ParseOptions(int argc, char** argv) {
                                   QStringLiteral("SERVER"));
   parser.addOption(folderOption);
   parser.addOption(noticeOption);
-  parser.process(core);
+  if (!parser.parse(WithoutQtOptions(QCoreApplication::arguments()))) {
+    UsageError(parser.errorText());
+  }
+  if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
+  if (parser.isSet(versionOption)) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) {
+    UsageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]));
+  }
   Options options;
   if (parser.isSet(folderOption)) options.folder = parser.value(folderOption).toStdString();
   if (parser.isSet(noticeOption)) {

@@ -180,6 +180,34 @@ TEST(Program, CloseQuestionIsAnsweredFromTheList) {
   EXPECT_NE(err.find("tessera_board: question: 終了しますか？ -> yes"), std::string::npos) << err;
 }
 
+TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--bogus", 2, "Unknown option 'bogus'."},
+      {"--folder", 2, "Missing value after '--folder'."},
+      {"stray", 2, "Unexpected argument 'stray'."},
+      {"-platform offscreen --version", 0, "tessera_board "},
+      {"--platform offscreen -style=fusion --help", 0, "--notice-server"},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string out = folder.path + "/out.txt";
+    const std::string command =
+        std::string(TB_PROGRAM) + " " + c.arguments + " > " + out + " 2>&1 < /dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    std::ifstream in(out);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+  }
+}
+
 TEST(Program, HelpListsTheOptions) {
   TempFolder folder;
   const std::string out = folder.path + "/help.txt";
