@@ -109,7 +109,13 @@ std::string ResolveDataFolder(const std::string& programFolder,
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) inputs.xdgDataHome = xdg;
   if (!folderOption) inputs.home = UserHome();
   const DataFolderChoice choice = ChooseDataFolder(inputs, IsWritableFolder);
-  if (choice.perUser) FillDataFolder(choice.folder, ShareFolderFor(programFolder));
+  const std::string share = ShareFolderFor(programFolder);
+  std::error_code ec;
+  // An installation into a prefix the user can write to is used in place, like a portable copy:
+  // its bin/ folder is given what the per-user folder would be.
+  if (choice.perUser || (!folderOption && fs::is_directory(share, ec))) {
+    FillDataFolder(choice.folder, share);
+  }
   return choice.folder;
 }
 

@@ -48,8 +48,9 @@ inline constexpr const char* kSeededFiles[] = {"tessera_board.dat", "sound1.mp3"
 // to report; returns false when the folder could not be made.
 bool FillDataFolder(const std::string& folder, const std::string& shareFolder);
 
-// The real choice for this process: the environment, the real probe, and the per-user folder
-// filled when chosen.
+// The real choice for this process: the environment, the real probe, and the chosen folder filled
+// from the installed share folder, when it is the per-user folder or the writable bin/ folder of
+// an installation (never the --folder one).
 std::string ResolveDataFolder(const std::string& programFolder,
                               const std::optional<std::string>& folderOption);
 

@@ -266,11 +266,23 @@ TEST_F(ResolveDataFolderTest, ReadOnlyProgramFolderUsesTheFilledUserFolder) {
   EXPECT_TRUE(Names(bin).empty());
 }
 
-TEST_F(ResolveDataFolderTest, WritableProgramFolderStaysAndTouchesNoUserFolder) {
+TEST_F(ResolveDataFolderTest, WritableInstalledProgramFolderStaysAndIsGivenTheDefaults) {
   const std::string bin = prefix / "bin";
+  Write(bin + "/tessera_board.dat", "my game");
   EXPECT_EQ(ResolveDataFolder(bin + "/", std::nullopt), bin);
   EXPECT_TRUE(Names(data.path()).empty());
-  EXPECT_TRUE(Names(bin).empty());
+  EXPECT_EQ(Read(bin + "/tessera_board.dat"), "my game");
+  EXPECT_EQ(Read(bin + "/sound1.mp3"), "solved");
+  EXPECT_EQ(Read(bin + "/sound2.mp3"), "hover");
+}
+
+TEST_F(ResolveDataFolderTest, PortableCopyWithoutAShareFolderIsLeftAsItIs) {
+  Temp portable;
+  Write(portable / "app/tessera_board.dat", "board");
+  const std::string app = portable / "app";
+  EXPECT_EQ(ResolveDataFolder(app, std::nullopt), app);
+  EXPECT_EQ(Names(app), std::vector<std::string>{"tessera_board.dat"});
+  EXPECT_TRUE(Names(data.path()).empty());
 }
 
 TEST_F(ResolveDataFolderTest, FolderOptionIsUsedAsGiven) {
