@@ -220,9 +220,8 @@ class MainWindow final : public QWidget, private BoardObserver {
   bool finished_ = false;
   bool startedUp_ = false;
   bool settingsLoaded_ = false;  // a close before this must not write the settings
-  bool boardRestored_ = false;   // nor one before this the quick save
-  bool skipExitQuickSave_ = false;
-  bool askingToClose_ = false;  // the close question is up
+  bool boardRestored_ = false;   // nor a shutdown before this the quick save
+  bool askingToClose_ = false;   // the close question is up
 };
 
 // Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.

@@ -159,8 +159,6 @@ void MainWindow::CloseForShutdown() {
   // A shutdown during the early start-up (the notice fetch, the refusal of a second copy) would
   // otherwise write settings that were never read.
   if (!settingsLoaded_) state_.SkipSettingsSave = 1;
-  // Before the quick-saved board is back, a quick save would write the empty board over it.
-  if (!boardRestored_) skipExitQuickSave_ = true;
   if (askingToClose_) {
     // The close under way goes on without waiting for the answer.
     services_.messages.CloseOpen();
@@ -200,12 +198,14 @@ bool MainWindow::CloseRequest() {
       return false;
     }
   }
+  // A shutdown before the quick-saved board is back would write the empty board over it.
+  const bool quickSave = !(shutdownClose_ && !boardRestored_);
   try {
     if (!state_.SkipSettingsSave) SaveSettings();
-    if (!skipExitQuickSave_) QuickSaveAtExitStep();
+    if (quickSave) QuickSaveAtExitStep();
   } catch (const std::exception&) {
     if (!state_.SkipSettingsSave) SaveSettings();
-    if (state_.ErrorFlag && !skipExitQuickSave_) {
+    if (state_.ErrorFlag && quickSave) {
       try {
         QuickSaveAtExitStep();
       } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,13 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 struct Process {
   pid_t pid = -1;
   std::string errPath;
-  std::string Stderr() const {
-    std::ifstream in(errPath);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Stderr() const { return Contents(errPath); }
 };
 
 Process Start(const std::string& folder, const std::string& answers, const std::string& errName) {
@@ -96,11 +99,6 @@ bool WaitForLock(const std::string& folder) {
 // Settings far from the defaults, so that a file written from unread settings shows.
 constexpr const char* kSeededSettings = "1#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#1#1@";
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(Program, SigtermEndsItAsAtShutdownWritingTheSettings) {
   TempFolder folder;
   std::ofstream(folder.path + "/AppData.dat", std::ios::binary)
@@ -128,18 +126,13 @@ TEST(Program, SigtermDuringTheNoticeFetchLeavesTheSettingsAlone) {
   std::ofstream(folder.path + "/NoticeServer.txt") << "127.0.0.1:" << port;
   Process run = Start(folder.path, "", "run.err");
   // Waits until the request is in, giving up after ten seconds.
+  const std::atomic<bool> never{false};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string head;
   int peer = -1;
-  pollfd ready{listener, POLLIN, 0};
-  if (poll(&ready, 1, 10000) > 0) {
+  if (tb::testing::WaitReadable(listener, never, until)) {
     peer = accept(listener, nullptr, nullptr);
-    char buffer[4096];
-    pollfd in{peer, POLLIN, 0};
-    while (head.find("\r\n\r\n") == std::string::npos && poll(&in, 1, 10000) > 0) {
-      const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      head.append(buffer, static_cast<size_t>(n));
-    }
+    tb::testing::ReadRequestHead(peer, never, head, until);
   }
   EXPECT_NE(head.find("GET /tessera_board/"), std::string::npos) << head;
   kill(run.pid, SIGTERM);
@@ -202,9 +195,7 @@ TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
-    std::ifstream in(out);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    EXPECT_NE(Contents(out).find(c.said), std::string::npos) << Contents(out);
   }
 }
 

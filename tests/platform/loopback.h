@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace tb::testing {
@@ -32,20 +33,24 @@ inline int ListenOnLoopback(const char* address, int& port) {
   return listener;
 }
 
-// Waits until `fd` can be read; false once `stop` is set.
-inline bool WaitReadable(int fd, const std::atomic<bool>& stop) {
-  while (!stop) {
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until `fd` can be read; false once `stop` is set or `until` has passed.
+inline bool WaitReadable(int fd, const std::atomic<bool>& stop, Deadline until = Deadline::max()) {
+  while (!stop && std::chrono::steady_clock::now() < until) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 20) > 0) return true;
   }
   return false;
 }
 
-// Reads a request up to and with its blank line; false when the peer goes or `stop` comes first.
-inline bool ReadRequestHead(int fd, const std::atomic<bool>& stop, std::string& head) {
+// Reads a request up to and with its blank line; false when the peer goes or `stop` or `until`
+// comes first.
+inline bool ReadRequestHead(int fd, const std::atomic<bool>& stop, std::string& head,
+                            Deadline until = Deadline::max()) {
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
-    if (!WaitReadable(fd, stop)) return false;
+    if (!WaitReadable(fd, stop, until)) return false;
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
