@@ -86,6 +86,31 @@ class Builder {
     Publish();
   }
 
+  // Attempts one after another from the stream's position, none of them seeing a stop flag: after
+  // each, sink.Next(start, end, passed) says whether to go on. A passed attempt publishes its grid
+  // and flags as Run does at its end.
+  void RunAttempts(AttemptSink& sink) {
+    std::memset(g_, 0, sizeof g_);
+    picked_ = state_.PickedDigit;
+    for (;;) {
+      std::memset(rows_, 0, sizeof rows_);
+      std::memset(columns_, 0, sizeof columns_);
+      pick_failed_ = 0;
+      failed_step_ = -1;
+      const uint64_t start = random_.Position();
+      Outcome outcome;
+      if constexpr (kCursorAcrossTries) {
+        engine::Draws<Random> draws(random_);
+        outcome = FillAttempt(draws);
+      } else {
+        outcome = FillAttempt(random_);
+      }
+      const bool passed = outcome == Outcome::kFinished && FinalTestPasses();
+      if (passed) Publish();
+      if (!sink.Next(start, random_.Position(), passed)) return;
+    }
+  }
+
  private:
   void Publish() {
     std::memcpy(state_.SolutionGrid.data(), g_, sizeof g_);
@@ -583,4 +608,10 @@ class Builder {
 template <class Random, class Yield>
 void RunBuilder(AppState& state, Random& random, Yield& yield, ProgressHook& progress) {
   Builder<Random, Yield, Isa>(state, random, yield, progress).Run();
+}
+
+inline void RunBuilderAttempts(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  NoYield yield;
+  NoProgress progress;
+  Builder<BufferedMt19937, NoYield, Isa>(state, random, yield, progress).RunAttempts(sink);
 }

@@ -7,6 +7,22 @@
 
 namespace tb {
 
+// Told of each attempt of RunBuilderAttempts: where in the stream it began and ended, and whether
+// its grid passed the final test. False ends the run.
+class AttemptSink {
+ public:
+  virtual ~AttemptSink() = default;
+  virtual bool Next(uint64_t start, uint64_t end, bool passed) = 0;
+};
+
+// The builder's attempts from the stream's position on, without events, stop flags or progress,
+// the grid of a passed attempt published to state as BuildSolutionGrid publishes its last.
+void RunBuilderAttemptsPortable(AppState& state, BufferedMt19937& random, AttemptSink& sink);
+// Only when Bmi2BuilderUsable().
+void RunBuilderAttemptsBmi2(AppState& state, BufferedMt19937& random, AttemptSink& sink);
+// Whichever of the two BuildSolutionGrid would use.
+void RunBuilderAttemptsFastest(AppState& state, BufferedMt19937& random, AttemptSink& sink);
+
 // Counts and choices by table: any processor.
 void BuildSolutionGridPortable(AppState& state, GeneratorHooks& hooks);
 

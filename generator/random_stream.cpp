@@ -83,8 +83,7 @@ __attribute__((target("avx2"))) inline void Store8(uint32_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-// Twists the state and writes the 624 tempered draws to out.
-__attribute__((target("avx2"))) void TwistAndTemperAvx2(uint32_t* x, uint32_t* out) {
+__attribute__((target("avx2"))) void TwistAvx2(uint32_t* x) {
   int k = 0;
   for (; k + 8 <= kN - kM; k += 8)
     Store8(x + k, Twist8(Load8(x + k + kM), Load8(x + k), Load8(x + k + 1)));
@@ -93,7 +92,12 @@ __attribute__((target("avx2"))) void TwistAndTemperAvx2(uint32_t* x, uint32_t* o
     Store8(x + k, Twist8(Load8(x + k + kM - kN), Load8(x + k), Load8(x + k + 1)));
   for (; k < kN - 1; ++k) x[k] = Twist(x[k + kM - kN], x[k], x[k + 1]);
   x[kN - 1] = Twist(x[kM - 1], x[kN - 1], x[0]);
-  for (k = 0; k + 8 <= kN; k += 8) Store8(out + k, _mm256_srli_epi32(Temper8(Load8(x + k)), 8));
+}
+
+// Twists the state and writes the 624 tempered draws to out.
+__attribute__((target("avx2"))) void TwistAndTemperAvx2(uint32_t* x, uint32_t* out) {
+  TwistAvx2(x);
+  for (int k = 0; k + 8 <= kN; k += 8) Store8(out + k, _mm256_srli_epi32(Temper8(Load8(x + k)), 8));
 }
 
 bool HasAvx2() {
@@ -102,6 +106,31 @@ bool HasAvx2() {
 }
 const bool kAvx2 = HasAvx2();
 #endif
+
+// The next 624 words of the state, untempered.
+void TwistState(uint32_t* x) {
+#if defined(TB_HAVE_AVX2_PATH)
+  if (kAvx2) {
+    TwistAvx2(x);
+    return;
+  }
+#endif
+  int k = 0;
+#if defined(__SSE2__)
+  // Words 0..226 take their far word from the old words 397..623; words 227..622 from the new
+  // words 0..395, at least 227 behind, so four at a time never read a word of the same step.
+  for (; k + 4 <= kN - kM; k += 4)
+    Store(x + k, Twist4(Load(x + k + kM), Load(x + k), Load(x + k + 1)));
+#endif
+  for (; k < kN - kM; ++k) x[k] = Twist(x[k + kM], x[k], x[k + 1]);
+#if defined(__SSE2__)
+  for (; k + 4 <= kN - 1; k += 4) {
+    Store(x + k, Twist4(Load(x + k + kM - kN), Load(x + k), Load(x + k + 1)));
+  }
+#endif
+  for (; k < kN - 1; ++k) x[k] = Twist(x[k + kM - kN], x[k], x[k + 1]);
+  x[kN - 1] = Twist(x[kM - 1], x[kN - 1], x[0]);
+}
 
 }  // namespace
 
@@ -118,34 +147,35 @@ void BufferedMt19937::Refill() {
   uint32_t* out = buffer_ + kept;
   next_ = 0;
   end_ = kept + kN;
+  made_ += kN;
 #if defined(TB_HAVE_AVX2_PATH)
   if (kAvx2) {
     TwistAndTemperAvx2(state_, out);
     return;
   }
 #endif
-  uint32_t* x = state_;
+  TwistState(state_);
   int k = 0;
 #if defined(__SSE2__)
-  // Words 0..226 take their far word from the old words 397..623; words 227..622 from the new
-  // words 0..395, at least 227 behind, so four at a time never read a word of the same step.
-  for (; k + 4 <= kN - kM; k += 4)
-    Store(x + k, Twist4(Load(x + k + kM), Load(x + k), Load(x + k + 1)));
+  for (; k + 4 <= kN; k += 4) Store(out + k, _mm_srli_epi32(Temper4(Load(state_ + k)), 8));
 #endif
-  for (; k < kN - kM; ++k) x[k] = Twist(x[k + kM], x[k], x[k + 1]);
-#if defined(__SSE2__)
-  for (; k + 4 <= kN - 1; k += 4) {
-    Store(x + k, Twist4(Load(x + k + kM - kN), Load(x + k), Load(x + k + 1)));
-  }
-#endif
-  for (; k < kN - 1; ++k) x[k] = Twist(x[k + kM - kN], x[k], x[k + 1]);
-  x[kN - 1] = Twist(x[kM - 1], x[kN - 1], x[0]);
+  for (; k < kN; ++k) out[k] = Temper(state_[k]) >> 8;
+}
 
-  k = 0;
-#if defined(__SSE2__)
-  for (; k + 4 <= kN; k += 4) Store(out + k, _mm_srli_epi32(Temper4(Load(x + k)), 8));
-#endif
-  for (; k < kN; ++k) out[k] = Temper(x[k]) >> 8;
+void BufferedMt19937::Skip(uint64_t n) {
+  const uint64_t buffered = static_cast<uint64_t>(end_ - next_);
+  if (n <= buffered) {
+    next_ += static_cast<int>(n);
+    return;
+  }
+  n -= buffered;
+  next_ = end_;
+  for (; n >= static_cast<uint64_t>(kN); n -= kN) {
+    TwistState(state_);
+    made_ += kN;
+  }
+  Refill();
+  next_ = static_cast<int>(n);
 }
 
 }  // namespace tb

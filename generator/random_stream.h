@@ -43,6 +43,11 @@ class BufferedMt19937 final : public RandomSource {
     return Open();
   }
 
+  // How many draws the stream has given since it was seeded.
+  uint64_t Position() const { return made_ - static_cast<uint64_t>(end_ - next_); }
+  // Uses up the next n draws without tempering them: whole blocks of the state are only twisted.
+  void Skip(uint64_t n);
+
  private:
   // Keeps the unused draws and appends the next 624.
   void Refill();
@@ -51,6 +56,7 @@ class BufferedMt19937 final : public RandomSource {
   uint32_t buffer_[kStateSize + kMostAhead];
   int next_ = 0;
   int end_ = 0;
+  uint64_t made_ = 0;  // draws made into the buffer or skipped
 };
 
 }  // namespace tb

@@ -54,6 +54,19 @@ void BuildSolutionGridPortable(AppState& state, GeneratorHooks& hooks) {
       hooks, [&](auto& random, auto& yield) { RunBuilder(state, random, yield, hooks.progress); });
 }
 
+void RunBuilderAttemptsPortable(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  RunBuilderAttempts(state, random, sink);
+}
+
+void RunBuilderAttemptsFastest(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  static const bool bmi2 = Bmi2BuilderUsable();
+  if (bmi2) {
+    RunBuilderAttemptsBmi2(state, random, sink);
+  } else {
+    RunBuilderAttemptsPortable(state, random, sink);
+  }
+}
+
 void BuildSolutionGrid(AppState& state, GeneratorHooks& hooks) {
   static const bool bmi2 = Bmi2BuilderUsable();
   if (bmi2 && BuildSolutionGridBmi2(state, hooks)) return;

@@ -40,6 +40,12 @@ struct Isa {
 
 #include "generator/builder_impl.h"
 
+__attribute__((target("popcnt,bmi,bmi2"))) void RunAttempts(AppState& state,
+                                                            BufferedMt19937& random,
+                                                            AttemptSink& sink) {
+  RunBuilderAttempts(state, random, sink);
+}
+
 template <class Yield>
 __attribute__((target("popcnt,bmi,bmi2"))) void Run(AppState& state, BufferedMt19937& random,
                                                     Yield& yield, ProgressHook& progress) {
@@ -61,6 +67,10 @@ bool Bmi2BuilderUsable() {
          !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
 }
 
+void RunBuilderAttemptsBmi2(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  RunAttempts(state, random, sink);
+}
+
 bool BuildSolutionGridBmi2(AppState& state, GeneratorHooks& hooks) {
   auto* buffered = dynamic_cast<BufferedMt19937*>(&hooks.random);
   if (buffered == nullptr) return false;
@@ -79,6 +89,9 @@ bool BuildSolutionGridBmi2(AppState& state, GeneratorHooks& hooks) {
 namespace tb {
 
 bool Bmi2BuilderUsable() { return false; }
+void RunBuilderAttemptsBmi2(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  RunBuilderAttemptsPortable(state, random, sink);
+}
 bool BuildSolutionGridBmi2(AppState&, GeneratorHooks&) { return false; }
 
 }  // namespace tb

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/app_state.h"
@@ -16,6 +17,7 @@
 #include "core/random.h"
 #include "generator/engine.h"
 #include "generator/generator.h"
+#include "generator/parallel_builder.h"
 #include "generator/random_stream.h"
 #include "generator/tool/solver.h"
 
@@ -35,11 +37,18 @@ constexpr const char* kUsage =
     "  --stats        report on standard error: puzzles made, how many have one solution,\n"
     "                 givens per puzzle, time per puzzle, random draws used and the time the\n"
     "                 random source alone takes for them\n"
+    "  --threads T    build the complete grids on T threads, 1..64 (default: the processor's\n"
+    "                 threads, at most 8); the puzzles are the same for every T\n"
     "  --help         show this text\n"
     "\n"
     "Each puzzle is one line of 81 digits, row by row, 0 for an empty cell.\n"
     "Exit status: 0 done, 2 bad arguments, 1 when --stats finds a puzzle made differently the\n"
     "second time (a fault of the generator).\n";
+
+int DefaultThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 8u));
+}
 
 struct Options {
   int level = 1;
@@ -49,6 +58,7 @@ struct Options {
   bool solution = false;
   bool unique_only = false;
   bool stats = false;
+  int threads = DefaultThreads();
 };
 
 int BadArguments(const std::string& message) {
@@ -80,7 +90,8 @@ int ParseArguments(int argc, char** argv, Options& options) {
       arg = arg.substr(0, eq);
       has_value = true;
     }
-    const bool takes_value = arg == "--level" || arg == "--count" || arg == "--seed";
+    const bool takes_value =
+        arg == "--level" || arg == "--count" || arg == "--seed" || arg == "--threads";
     if (!takes_value && has_value)
       return BadArguments("option " + std::string(arg) + " takes no value");
     if (takes_value && !has_value) {
@@ -110,6 +121,12 @@ int ParseArguments(int argc, char** argv, Options& options) {
       }
       options.seeded = true;
       options.seed = static_cast<uint32_t>(number);
+    } else if (arg == "--threads") {
+      if (!ParseNumber(value, 64, number) || number < 1) {
+        return BadArguments("--threads must be a whole number from 1 to 64, not '" +
+                            std::string(value) + "'");
+      }
+      options.threads = static_cast<int>(number);
     } else if (arg == "--solution") {
       options.solution = true;
     } else if (arg == "--unique-only") {
@@ -149,15 +166,27 @@ class CountingRandom final : public tb::RandomSource {
   uint64_t draws_ = 0;
 };
 
-// One puzzle, as the generate command makes it: an empty board, the complete grid, the digging.
-void MakePuzzle(tb::AppState& state, tb::GeneratorHooks& hooks, int level) {
+void PrepareLevel(tb::AppState& state, int level) {
   const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
   state.Difficulty = static_cast<uint8_t>(level);
   state.MinHolesPerBox = limits.min_holes;
   state.MaxHolesPerBox = limits.max_holes;
   state.SolutionGrid.fill(0);
   state.ProblemGrid.fill(0);
+}
+
+// One puzzle, as the generate command makes it: an empty board, the complete grid, the digging.
+void MakePuzzle(tb::AppState& state, tb::GeneratorHooks& hooks, int level) {
+  PrepareLevel(state, level);
   tb::BuildSolutionGrid(state, hooks);
+  tb::DigHoles(state, hooks);
+}
+
+// The same with the grid built on the builder's threads.
+void MakePuzzle(tb::AppState& state, tb::GeneratorHooks& hooks, tb::BufferedMt19937& stream,
+                tb::ParallelGridBuilder& builder, int level) {
+  PrepareLevel(state, level);
+  builder.Build(state, stream);
   tb::DigHoles(state, hooks);
 }
 
@@ -202,6 +231,7 @@ int main(int argc, char** argv) {
   tb::NoProgress progress;
   tb::GeneratorHooks hooks{yield, random, progress};
   tb::AppState state;
+  tb::ParallelGridBuilder builder(options.threads);
 
   std::string out;
   std::vector<int> givens;
@@ -210,7 +240,7 @@ int main(int argc, char** argv) {
   double generating_seconds = 0;
   while (printed < options.count) {
     const auto start = std::chrono::steady_clock::now();
-    MakePuzzle(state, hooks, options.level);
+    MakePuzzle(state, hooks, random, builder, options.level);
     generating_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bool print = true;

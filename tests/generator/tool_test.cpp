@@ -88,8 +88,8 @@ TEST(GeneratorTool, HelpDescribesEveryOptionAndSucceeds) {
   const Result r = RunTool({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Usage: tessera_board_gen", 0), 0u) << r.out;
-  for (const char* option :
-       {"--level", "--count", "--seed", "--solution", "--unique-only", "--stats", "--help"}) {
+  for (const char* option : {"--level", "--count", "--seed", "--solution", "--unique-only",
+                             "--stats", "--threads", "--help"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(r.err.empty());
@@ -137,6 +137,21 @@ TEST(GeneratorTool, TheSameSeedGivesTheSamePuzzlesAndNoSeedDiffersEachRun) {
   ASSERT_EQ(d.status, 0);
   EXPECT_EQ(Lines(d.out).size(), 2u);
   EXPECT_NE(d.out, e.out);
+}
+
+TEST(GeneratorTool, TheNumberOfThreadsDoesNotChangeThePuzzles) {
+  const Result one = RunTool({"--level", "6", "--count", "8", "--seed", "11", "--threads", "1"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(Lines(one.out).size(), 8u);
+  for (const char* threads : {"2", "3", "8"}) {
+    const Result many = RunTool(
+        {"--level", "6", "--count", "8", "--seed", "11", "--threads", threads, "--solution"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    const auto lines = Lines(many.out);
+    ASSERT_EQ(lines.size(), 8u);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].substr(0, 81), Lines(one.out)[i]) << threads << " threads, puzzle " << i;
+  }
 }
 
 TEST(GeneratorTool, MatchesTheGoldenPuzzles) {
@@ -199,19 +214,17 @@ TEST_P(BadArguments, AreRefusedWithAMessageAndStatusTwo) {
   EXPECT_NE(r.err.find("tessera_board_gen: "), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadArguments,
-                         ::testing::Values(std::vector<std::string>{"--level", "0"},
-                                           std::vector<std::string>{"--level", "8"},
-                                           std::vector<std::string>{"--level", "five"},
-                                           std::vector<std::string>{"--level"},
-                                           std::vector<std::string>{"--count", "-1"},
-                                           std::vector<std::string>{"--count", "abc"},
-                                           std::vector<std::string>{"--count", "12x"},
-                                           std::vector<std::string>{"--seed", "-5"},
-                                           std::vector<std::string>{"--seed", "4294967296"},
-                                           std::vector<std::string>{"--solution=yes"},
-                                           std::vector<std::string>{"--bogus"},
-                                           std::vector<std::string>{"5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(
+        std::vector<std::string>{"--level", "0"}, std::vector<std::string>{"--level", "8"},
+        std::vector<std::string>{"--level", "five"}, std::vector<std::string>{"--level"},
+        std::vector<std::string>{"--count", "-1"}, std::vector<std::string>{"--count", "abc"},
+        std::vector<std::string>{"--count", "12x"}, std::vector<std::string>{"--seed", "-5"},
+        std::vector<std::string>{"--seed", "4294967296"},
+        std::vector<std::string>{"--threads", "0"}, std::vector<std::string>{"--threads", "65"},
+        std::vector<std::string>{"--threads", "many"}, std::vector<std::string>{"--solution=yes"},
+        std::vector<std::string>{"--bogus"}, std::vector<std::string>{"5"}));
 
 }  // namespace
 }  // namespace tb
