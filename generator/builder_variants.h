@@ -2,26 +2,16 @@
 // The builder's two instruction sets, each callable on its own so that tests can hold them
 // against each other on any processor. BuildSolutionGrid picks one.
 #include "core/app_state.h"
+#include "generator/attempts.h"
 #include "generator/generator.h"
 #include "generator/random_stream.h"
 
 namespace tb {
 
-// Told of each attempt of RunBuilderAttempts: where in the stream it began and ended, and whether
-// its grid passed the final test. False ends the run.
-class AttemptSink {
- public:
-  virtual ~AttemptSink() = default;
-  virtual bool Next(uint64_t start, uint64_t end, bool passed) = 0;
-};
-
-// The builder's attempts from the stream's position on, without events, stop flags or progress,
-// the grid of a passed attempt published to state as BuildSolutionGrid publishes its last.
+// RunBuilderAttemptsFastest (generator/attempts.h) for each instruction set.
 void RunBuilderAttemptsPortable(AppState& state, BufferedMt19937& random, AttemptSink& sink);
 // Only when Bmi2BuilderUsable().
 void RunBuilderAttemptsBmi2(AppState& state, BufferedMt19937& random, AttemptSink& sink);
-// Whichever of the two BuildSolutionGrid would use.
-void RunBuilderAttemptsFastest(AppState& state, BufferedMt19937& random, AttemptSink& sink);
 
 // Counts and choices by table: any processor.
 void BuildSolutionGridPortable(AppState& state, GeneratorHooks& hooks);

@@ -68,6 +68,7 @@ class Draws<BufferedMt19937> {
       Take(random_.Refilled(Index()));
     }
   }
+  uint64_t Position() const { return random_.PositionOf(Index()); }
   // After Ahead: the j-th draw from here without using it up, and using up n.
   uint32_t Peek(int j) const { return next_[j]; }
   void Skip(int n) { next_ += n; }

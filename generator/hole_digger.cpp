@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "generator/attempts.h"
 #include "generator/engine.h"
 #include "generator/generator.h"
 
@@ -520,8 +521,10 @@ class Digger {
   // with the givens of each digit tallied in four bits apiece, balanced and screened on those,
   // and written to the grid only where someone can see it: for a progress step that may look,
   // and at the end. The draws are the loop's own, in the same order.
-  void DigAsSets(ProgressHook& progress) {
-    const bool watched = dynamic_cast<NoProgress*>(&progress) == nullptr;
+  // With a sink, every attempt (those the balance rejects too) is told to it instead, the loop
+  // goes on past an accepted one while the sink says so, and there is no progress step.
+  void DigAsSets(ProgressHook& progress, AttemptSink* sink = nullptr) {
+    const bool watched = sink == nullptr && dynamic_cast<NoProgress*>(&progress) == nullptr;
     // The tallies of a box's positions (1..5 and 6..9, as bits) and of a full grid.
     uint64_t tally_low[9][32], tally_high[9][16];
     for (int b = 0; b < 9; ++b) {
@@ -546,6 +549,10 @@ class Digger {
     {
       engine::Draws<Random> draws(random_);
       for (;;) {
+        uint64_t start = 0;
+        if constexpr (kPositioned) {
+          if (sink != nullptr) start = draws.Position();
+        }
         uint64_t tally = full;
         holes = 0;
         for (int box = 0; box < 9; ++box) {
@@ -567,7 +574,12 @@ class Digger {
         }
         SortKeys(keys);
         unsigned thin_rows[6], top_rows[6];
-        if (BalanceVerdict(keys, count, thin_rows, top_rows, draws)) continue;
+        if (BalanceVerdict(keys, count, thin_rows, top_rows, draws)) {
+          if constexpr (kPositioned) {
+            if (sink != nullptr && !sink->Next(start, draws.Position(), false)) break;
+          }
+          continue;
+        }
         // Each digit's picks index its list as it was before the first of them.
         auto list_cells = [&](int digit, bool of_holes, uint8_t* list) {
           int m = 0;
@@ -592,6 +604,12 @@ class Digger {
         }
         accepted = EveryLineHasHoles(holes, fewest_holes);
         for (int d = 1; d <= 9; ++d) accepted = accepted && count[d] > 3;
+        if constexpr (kPositioned) {
+          if (sink != nullptr) {
+            if (!sink->Next(start, draws.Position(), accepted)) break;
+            continue;
+          }
+        }
         if (watched) WriteAttempt(holes, accepted);
         progress.ProgressTick(tick, step, 100, 150);
         // Only the progress step can raise a stop flag here.
@@ -611,6 +629,18 @@ class Digger {
     Publish();
     s_.DigitBalanceFailed = 0;
     s_.DigAccepted = accepted ? 1 : 0;
+  }
+
+  // Whether the attempts can be told to a sink: dug as sets from the buffered stream.
+  static constexpr bool kPositioned = std::is_same_v<Random, BufferedMt19937>;
+
+  // The attempt loop alone, each attempt told to the sink; false, doing nothing, when the
+  // attempts cannot be dug as sets.
+  bool DigAttempts(AttemptSink& sink) {
+    if (!CanDigAsSets()) return false;
+    NoProgress progress;
+    DigAsSets(progress, &sink);
+    return true;
   }
 
   DigOutcome Run(ProgressHook& progress) {
@@ -715,6 +745,13 @@ void WithDigger(AppState& state, GeneratorHooks& hooks, F&& f) {
 void CopySolutionToProblem(AppState& state, YieldHook& yield) {
   yield.Yield();
   state.ProblemGrid = state.SolutionGrid;
+}
+
+bool RunDigAttempts(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  NoYield yield;
+  Digger<BufferedMt19937, NoYield> digger(state, random, yield);
+  digger.Recount();
+  return digger.DigAttempts(sink);
 }
 
 DigOutcome DigHoles(AppState& state, GeneratorHooks& hooks) {

@@ -43,8 +43,10 @@ class BufferedMt19937 final : public RandomSource {
     return Open();
   }
 
-  // How many draws the stream has given since it was seeded.
-  uint64_t Position() const { return made_ - static_cast<uint64_t>(end_ - next_); }
+  // How many draws the stream has given since it was seeded; and the same for an open cursor at
+  // `next`.
+  uint64_t Position() const { return PositionOf(next_); }
+  uint64_t PositionOf(int next) const { return made_ - static_cast<uint64_t>(end_ - next); }
   // Uses up the next n draws without tempering them: whole blocks of the state are only twisted.
   void Skip(uint64_t n);
 

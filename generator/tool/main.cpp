@@ -17,7 +17,7 @@
 #include "core/random.h"
 #include "generator/engine.h"
 #include "generator/generator.h"
-#include "generator/parallel_builder.h"
+#include "generator/parallel_generator.h"
 #include "generator/random_stream.h"
 #include "generator/tool/solver.h"
 
@@ -37,8 +37,8 @@ constexpr const char* kUsage =
     "  --stats        report on standard error: puzzles made, how many have one solution,\n"
     "                 givens per puzzle, time per puzzle, random draws used and the time the\n"
     "                 random source alone takes for them\n"
-    "  --threads T    build the complete grids on T threads, 1..64 (default: the processor's\n"
-    "                 threads, at most 8); the puzzles are the same for every T\n"
+    "  --threads T    make the puzzles on T threads, 1..64 (default: the processor's threads,\n"
+    "                 at most 8); the puzzles are the same for every T\n"
     "  --help         show this text\n"
     "\n"
     "Each puzzle is one line of 81 digits, row by row, 0 for an empty cell.\n"
@@ -182,12 +182,12 @@ void MakePuzzle(tb::AppState& state, tb::GeneratorHooks& hooks, int level) {
   tb::DigHoles(state, hooks);
 }
 
-// The same with the grid built on the builder's threads.
-void MakePuzzle(tb::AppState& state, tb::GeneratorHooks& hooks, tb::BufferedMt19937& stream,
-                tb::ParallelGridBuilder& builder, int level) {
+// The same on the generator's threads.
+void MakePuzzle(tb::AppState& state, tb::BufferedMt19937& stream, tb::ParallelGenerator& generator,
+                int level) {
   PrepareLevel(state, level);
-  builder.Build(state, stream);
-  tb::DigHoles(state, hooks);
+  generator.BuildSolutionGrid(state, stream);
+  generator.DigHoles(state, stream);
 }
 
 void AppendGrid(std::string& out, const tb::Grid& grid) {
@@ -229,9 +229,8 @@ int main(int argc, char** argv) {
   tb::BufferedMt19937 random(seed);
   tb::NoYield yield;
   tb::NoProgress progress;
-  tb::GeneratorHooks hooks{yield, random, progress};
   tb::AppState state;
-  tb::ParallelGridBuilder builder(options.threads);
+  tb::ParallelGenerator generator(options.threads);
 
   std::string out;
   std::vector<int> givens;
@@ -240,7 +239,7 @@ int main(int argc, char** argv) {
   double generating_seconds = 0;
   while (printed < options.count) {
     const auto start = std::chrono::steady_clock::now();
-    MakePuzzle(state, hooks, random, builder, options.level);
+    MakePuzzle(state, random, generator, options.level);
     generating_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bool print = true;

@@ -1,4 +1,4 @@
-#include "generator/parallel_builder.h"
+#include "generator/parallel_generator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #endif
 
 #include "core/hooks.h"
-#include "generator/builder_variants.h"
+#include "generator/attempts.h"
 #include "generator/generator.h"
 
 namespace tb {
@@ -44,7 +44,37 @@ struct alignas(64) Chain {
   uint64_t frontier = 0;  // where its next attempt would have begun
   std::atomic<End> end{End::kRunning};
 
-  AppState state;  // the chain's own; nothing reads its grid
+  AppState state;  // a copy of the caller's, for the chain's attempts to work on
+};
+
+using AttemptLoop = bool (*)(AppState&, BufferedMt19937&, AttemptSink&);
+
+bool RunGridAttempts(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
+  RunBuilderAttemptsFastest(state, random, sink);
+  return true;
+}
+
+// Counts the first attempts of a digging on the calling thread alone: most levels accept one of
+// them, and threads would only cost their waking then.
+class FirstAttempts final : public AttemptSink {
+ public:
+  explicit FirstAttempts(int most) : left_(most) {}
+  bool Next(uint64_t start, uint64_t end, bool passed) override {
+    if (passed) {
+      passed_ = true;
+      at_ = start;
+      return false;
+    }
+    at_ = end;
+    return --left_ > 0;
+  }
+  bool passed() const { return passed_; }
+  uint64_t at() const { return at_; }  // the passed attempt's start, or where the next begins
+
+ private:
+  int left_;
+  bool passed_ = false;
+  uint64_t at_ = 0;
 };
 
 void Pause() {
@@ -67,14 +97,17 @@ void WaitWhile(const std::atomic<uint32_t>& value, uint32_t old) {
 
 }  // namespace
 
-struct ParallelGridBuilder::Impl {
-  Impl(int thread_count, uint64_t spacing_draws)
-      : threads(std::max(thread_count, 1)), spacing(std::max<uint64_t>(spacing_draws, 1024)) {
+struct ParallelGenerator::Impl {
+  Impl(int thread_count, Spacing spacings)
+      : threads(std::max(thread_count, 1)),
+        grid_spacing(std::max<uint64_t>(spacings.grid, 256)),
+        dig_spacing(std::max<uint64_t>(spacings.dig, 256)) {
     chains.reserve(static_cast<size_t>(threads));
     for (int i = 0; i < threads; ++i) {
       chains.push_back(std::make_unique<Chain>());
-      // An attempt uses at least eight draws; the last chain may run on a while past its span.
-      chains.back()->starts.resize(static_cast<size_t>(3 * spacing / 8 + 4096));
+      // An attempt uses at least nine draws; the last chain may run on a while past its span.
+      chains.back()->starts.resize(
+          static_cast<size_t>(3 * std::max(grid_spacing, dig_spacing) / 9 + 4096));
     }
     for (int i = 1; i < threads; ++i) workers.emplace_back([this, i] { Work(i); });
   }
@@ -161,7 +194,7 @@ struct ParallelGridBuilder::Impl {
     chain.origin.Skip(chain.begin - round_base.Position());
     BufferedMt19937 stream = chain.origin;
     Sink sink(*this, index);
-    RunBuilderAttemptsFastest(chain.state, stream, sink);
+    loop(chain.state, stream, sink);
   }
 
   void Work(int index) {
@@ -258,13 +291,13 @@ struct ParallelGridBuilder::Impl {
     }
   }
 
-  // Runs the one attempt that passed, from its start, on the caller's state and stream.
-  class OneAttempt final : public AttemptSink {
-   public:
-    bool Next(uint64_t, uint64_t, bool) override { return false; }
-  };
-
-  void Build(AppState& state, BufferedMt19937& stream) {
+  // Moves `stream` to the start of the first attempt from its position on that passes, the
+  // attempts being those of `attempt_loop` on copies of `caller`.
+  void FindPassingAttempt(AttemptLoop attempt_loop, uint64_t chain_spacing, const AppState& caller,
+                          BufferedMt19937& stream) {
+    loop = attempt_loop;
+    spacing = chain_spacing;
+    for (auto& chain : chains) chain->state = caller;
     BufferedMt19937 base = stream;
     for (;;) {
       StartRound(base);
@@ -274,13 +307,15 @@ struct ParallelGridBuilder::Impl {
       base = StreamAt(index, at);
       if (found) break;
     }
-    OneAttempt one;
-    RunBuilderAttemptsFastest(state, base, one);
     stream = base;
   }
 
   const int threads;
-  const uint64_t spacing;
+  const uint64_t grid_spacing;
+  const uint64_t dig_spacing;
+  // The round's attempts and spacing.
+  AttemptLoop loop = RunGridAttempts;
+  uint64_t spacing = 0;
   std::vector<std::unique_ptr<Chain>> chains;
   BufferedMt19937 round_base{0};  // the true start of the round
   std::vector<std::thread> workers;
@@ -291,22 +326,46 @@ struct ParallelGridBuilder::Impl {
   std::atomic<uint32_t> events{0};
 };
 
-ParallelGridBuilder::ParallelGridBuilder(int threads, uint64_t spacing)
+// The first attempts of a digging, tried on the calling thread alone.
+constexpr int kFirstDigAttempts = 256;
+
+ParallelGenerator::ParallelGenerator(int threads) : ParallelGenerator(threads, Spacing{}) {}
+
+ParallelGenerator::ParallelGenerator(int threads, Spacing spacing)
     : impl_(std::make_unique<Impl>(threads, spacing)) {}
 
-ParallelGridBuilder::~ParallelGridBuilder() = default;
+ParallelGenerator::~ParallelGenerator() = default;
 
-int ParallelGridBuilder::threads() const { return impl_->threads; }
+int ParallelGenerator::threads() const { return impl_->threads; }
 
-void ParallelGridBuilder::Build(AppState& state, BufferedMt19937& stream) {
-  if (impl_->threads == 1 || (state.AbortFlag | state.IsClosing) != 0) {
-    NoYield yield;
-    NoProgress progress;
-    GeneratorHooks hooks{yield, stream, progress};
-    BuildSolutionGrid(state, hooks);
-    return;
+void ParallelGenerator::BuildSolutionGrid(AppState& state, BufferedMt19937& stream) {
+  NoYield yield;
+  NoProgress progress;
+  GeneratorHooks hooks{yield, stream, progress};
+  // With a stop flag the builder ends after one attempt.
+  if (impl_->threads > 1 && (state.AbortFlag | state.IsClosing) == 0) {
+    impl_->FindPassingAttempt(RunGridAttempts, impl_->grid_spacing, state, stream);
   }
-  impl_->Build(state, stream);
+  tb::BuildSolutionGrid(state, hooks);
+}
+
+DigOutcome ParallelGenerator::DigHoles(AppState& state, BufferedMt19937& stream) {
+  NoYield yield;
+  NoProgress progress;
+  GeneratorHooks hooks{yield, stream, progress};
+  if (impl_->threads > 1) {
+    AppState scratch = state;
+    BufferedMt19937 first = stream;
+    FirstAttempts sink(kFirstDigAttempts);
+    if (RunDigAttempts(scratch, first, sink)) {
+      // `first` may have drawn ahead of the attempt that passed: find its start from the top.
+      BufferedMt19937 at = stream;
+      at.Skip(sink.at() - stream.Position());
+      if (!sink.passed()) impl_->FindPassingAttempt(RunDigAttempts, impl_->dig_spacing, state, at);
+      stream = at;
+    }
+  }
+  return tb::DigHoles(state, hooks);
 }
 
 }  // namespace tb
