@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "generator/engine.h"
 #include "generator/generator.h"
+#include "generator/parallel_generator.h"
 #include "generator/random_stream.h"
 
 namespace {
@@ -79,6 +80,28 @@ void BM_Puzzle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Puzzle)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
+// The same on the generator's threads: level, then threads. Wall time is what counts here.
+void BM_PuzzleOnThreads(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
+  tb::AppState app;
+  app.Difficulty = static_cast<uint8_t>(level);
+  app.MinHolesPerBox = limits.min_holes;
+  app.MaxHolesPerBox = limits.max_holes;
+  tb::BufferedMt19937 random(1);
+  tb::ParallelGenerator generator(static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    generator.BuildSolutionGrid(app, random);
+    generator.DigHoles(app, random);
+    benchmark::DoNotOptimize(app.ProblemGrid);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PuzzleOnThreads)
+    ->ArgsProduct({{1, 7}, {2, 4, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Digging alone, per level, on a fixed set of complete grids made beforehand: the part of a
 // puzzle's time that grows with the level.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,18 +22,19 @@ namespace {
 // How a chain's run ended.
 enum class End : int {
   kRunning,
-  kCoupled,  // its next attempt start is one of the following chain's
-  kLost,     // it can say nothing beyond its frontier (passed the following chain's end, or full)
-  kStopped,  // told to stop, or the true start's chain found its grid
+  kCoupled,  // its next attempt start is one of a later chain's
+  kLost,     // it can say nothing beyond its frontier (its records are full)
+  kStopped,  // told to stop
 };
 
 constexpr size_t kMostSuccesses = 64;
 
 struct alignas(64) Chain {
-  // Set before the round.
+  // Set when the chain is claimed, before the claim is shown.
   uint64_t begin = 0;
-  BufferedMt19937 origin{0};  // the stream at begin, found by the chain's thread
-  bool on_true_path = false;  // begins at the true start
+  // The stream at begin, found by the chain's thread.
+  BufferedMt19937 origin{0};
+  std::atomic<bool> origin_ready{false};
 
   // The attempt starts it ran, in order, and those of them that passed.
   std::vector<uint64_t> starts;
@@ -41,10 +43,9 @@ struct alignas(64) Chain {
   std::atomic<size_t> success_count{0};
   // Written before `end` is set.
   uint64_t coupled_at = 0;
-  uint64_t frontier = 0;  // where its next attempt would have begun
+  uint64_t coupled_into = 0;  // the chain whose attempt start that is
+  uint64_t frontier = 0;      // where its next attempt would have begun
   std::atomic<End> end{End::kRunning};
-
-  AppState state;  // a copy of the caller's, for the chain's attempts to work on
 };
 
 using AttemptLoop = bool (*)(AppState&, BufferedMt19937&, AttemptSink&);
@@ -83,8 +84,9 @@ void Pause() {
 #endif
 }
 
-// Waits until `value` is no longer `old`. A round's hand-overs come within microseconds of each
-// other, and a sleeping thread takes tens of them to wake: spin for a while first.
+// Waits until `value` is no longer `old`. The hand-overs of a search, and the searches of a batch,
+// come within microseconds of each other, and a sleeping thread takes tens of them to wake: spin
+// for a while first.
 void WaitWhile(const std::atomic<uint32_t>& value, uint32_t old) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
   for (int spins = 1;; ++spins) {
@@ -101,31 +103,34 @@ struct ParallelGenerator::Impl {
   Impl(int thread_count, Spacing spacings)
       : threads(std::max(thread_count, 1)),
         grid_spacing(std::max<uint64_t>(spacings.grid, 256)),
-        dig_spacing(std::max<uint64_t>(spacings.dig, 256)) {
-    chains.reserve(static_cast<size_t>(threads));
-    for (int i = 0; i < threads; ++i) {
+        dig_spacing(std::max<uint64_t>(spacings.dig, 256)),
+        slots(4 * threads + 4) {
+    for (int i = 0; i < slots; ++i) {
       chains.push_back(std::make_unique<Chain>());
-      // An attempt uses at least nine draws; the last chain may run on a while past its span.
-      chains.back()->starts.resize(
-          static_cast<size_t>(3 * std::max(grid_spacing, dig_spacing) / 9 + 4096));
+      // An attempt uses at least nine draws; a chain may run on a while past its span.
+      const uint64_t records = spacings.records != 0
+                                   ? spacings.records
+                                   : 16 * std::max(grid_spacing, dig_spacing) / 9 + 4096;
+      chains.back()->starts.resize(static_cast<size_t>(records));
     }
+    states.resize(static_cast<size_t>(threads));
+    // The calling thread runs chains too, as the first.
     for (int i = 1; i < threads; ++i) workers.emplace_back([this, i] { Work(i); });
   }
 
   ~Impl() {
     quit.store(true);
-    round.fetch_add(1);
-    round.notify_all();
+    search.fetch_add(1);
+    search.notify_all();
     for (auto& worker : workers) worker.join();
   }
 
-  // One thread's run over its chain, until it is coupled to the next, lost or stopped.
+  Chain& Slot(uint64_t q) { return *chains[q % static_cast<uint64_t>(slots)]; }
+
+  // One chain's attempts, until it is coupled to a later chain, lost or stopped.
   class Sink final : public AttemptSink {
    public:
-    Sink(Impl& impl, int index)
-        : impl_(impl),
-          self_(*impl.chains[index]),
-          next_(index + 1 < impl.threads ? impl.chains[index + 1].get() : nullptr) {}
+    Sink(Impl& impl, uint64_t q) : impl_(impl), q_(q), self_(impl.Slot(q)) {}
 
     bool Next(uint64_t start, uint64_t end, bool passed) override {
       const size_t n = self_.count.load(std::memory_order_relaxed);
@@ -139,27 +144,38 @@ struct ParallelGenerator::Impl {
       if (passed) {
         self_.successes[s] = start;
         self_.success_count.store(s + 1, std::memory_order_release);
-        impl_.Notify();
-        if (self_.on_true_path) return Finish(End::kStopped, end);
+        impl_.FollowPath();
       }
       if (impl_.stop.load(std::memory_order_relaxed)) return Finish(End::kStopped, end);
+      if (next_ == nullptr && impl_.head.load(std::memory_order_acquire) > q_ + 1) {
+        next_q_ = q_ + 1;
+        next_ = &impl_.Slot(next_q_);
+      }
       if (next_ != nullptr && end >= next_->begin) return Couple(end);
       return true;
     }
 
    private:
     // Whether `end` begins an attempt of the following chain, waiting for that chain to get there.
+    // Past the end of a chain that was coupled itself, the chain it was coupled to goes on.
     bool Couple(uint64_t end) {
       for (int spins = 0;; ++spins) {
-        const bool finished = next_->end.load(std::memory_order_acquire) != End::kRunning;
+        const End next_end = next_->end.load(std::memory_order_acquire);
         const size_t m = next_->count.load(std::memory_order_acquire);
         while (cursor_ < m && next_->starts[cursor_] < end) ++cursor_;
         if (cursor_ < m) {
           if (next_->starts[cursor_] != end) return true;
           self_.coupled_at = end;
+          self_.coupled_into = next_q_;
           return Finish(End::kCoupled, end);
         }
-        if (finished) return Finish(End::kLost, end);
+        if (next_end == End::kCoupled) {
+          next_q_ = next_->coupled_into;
+          next_ = &impl_.Slot(next_q_);
+          cursor_ = 0;
+          continue;
+        }
+        if (next_end != End::kRunning) return Finish(End::kLost, end);
         if (impl_.stop.load(std::memory_order_relaxed)) return Finish(End::kStopped, end);
         if (spins < 64) {
           Pause();
@@ -172,68 +188,117 @@ struct ParallelGenerator::Impl {
     bool Finish(End how, uint64_t frontier) {
       self_.frontier = frontier;
       self_.end.store(how, std::memory_order_release);
-      impl_.Notify();
+      impl_.FollowPath();
       return false;
     }
 
     Impl& impl_;
+    const uint64_t q_;
     Chain& self_;
-    Chain* next_;
+    uint64_t next_q_ = 0;
+    Chain* next_ = nullptr;
     size_t cursor_ = 0;
   };
 
-  void Notify() {
-    events.fetch_add(1, std::memory_order_release);
-    events.notify_all();
+  // Follows the true path from chain to chain as far as their records go: to the passed attempt
+  // that ends the search, or to a lost chain, from whose frontier the search begins again.
+  void FollowPath() {
+    std::lock_guard<std::mutex> lock(claim_mutex);
+    while (!stop.load(std::memory_order_relaxed) && path < head.load(std::memory_order_relaxed)) {
+      const Chain& chain = Slot(path);
+      // How it ended first: a chain records its passed attempts before it ends.
+      const End end = chain.end.load(std::memory_order_acquire);
+      if (FirstSuccessFrom(chain, entry, outcome.at)) {
+        outcome.found = true;
+      } else if (end == End::kCoupled) {
+        entry = chain.coupled_at;
+        path = chain.coupled_into;
+        verified.store(path, std::memory_order_release);
+        path_moves.fetch_add(1, std::memory_order_release);
+        path_moves.notify_all();
+        continue;
+      } else if (end == End::kRunning) {
+        return;
+      } else {
+        outcome.at = chain.frontier;
+      }
+      outcome.chain = path;
+      stop.store(true);
+      path_moves.fetch_add(1, std::memory_order_release);
+      path_moves.notify_all();
+      return;
+    }
   }
 
-  void RunChain(int index) {
-    Chain& chain = *chains[index];
-    // Each thread finds its own point in the stream: the skips run side by side.
-    chain.origin = round_base;
-    chain.origin.Skip(chain.begin - round_base.Position());
+  // Takes the next chain, placed `spacing` past the one before it (or past where that one has got
+  // to, when it has run far). False when the chains ahead of the true path fill every slot.
+  bool Claim(uint64_t& q) {
+    std::lock_guard<std::mutex> lock(claim_mutex);
+    q = head.load(std::memory_order_relaxed);
+    if (q >= verified.load(std::memory_order_acquire) + static_cast<uint64_t>(slots)) return false;
+    Chain& chain = Slot(q);
+    if (q < static_cast<uint64_t>(threads)) {
+      chain.begin = base.Position() + q * spacing;
+    } else {
+      const Chain& previous = Slot(q - 1);
+      const size_t n = previous.count.load(std::memory_order_acquire);
+      const uint64_t reached = n > 0 ? previous.starts[n - 1] : previous.begin;
+      chain.begin = std::max(previous.begin + spacing, reached + spacing / 2);
+    }
+    chain.count.store(0, std::memory_order_relaxed);
+    chain.success_count.store(0, std::memory_order_relaxed);
+    chain.end.store(End::kRunning, std::memory_order_relaxed);
+    chain.origin_ready.store(false, std::memory_order_relaxed);
+    head.store(q + 1, std::memory_order_release);
+    return true;
+  }
+
+  void RunChain(uint64_t q, AppState& state) {
+    Chain& chain = Slot(q);
+    // The stream at the chain's begin, skipped to from the chain before it: a short way.
+    if (q < static_cast<uint64_t>(threads)) {
+      chain.origin = base;
+      chain.origin.Skip(chain.begin - base.Position());
+    } else {
+      const Chain& previous = Slot(q - 1);
+      for (int spins = 0; !previous.origin_ready.load(std::memory_order_acquire); ++spins) {
+        if (spins < 64) {
+          Pause();
+        } else {
+          std::this_thread::yield();
+        }
+      }
+      chain.origin = previous.origin;
+      chain.origin.Skip(chain.begin - previous.begin);
+    }
+    chain.origin_ready.store(true, std::memory_order_release);
     BufferedMt19937 stream = chain.origin;
-    Sink sink(*this, index);
-    loop(chain.state, stream, sink);
+    Sink sink(*this, q);
+    loop(state, stream, sink);
+  }
+
+  // Runs chain after chain until the search ends.
+  void RunChains(AppState& state) {
+    while (!stop.load(std::memory_order_relaxed)) {
+      const uint32_t moves = path_moves.load(std::memory_order_acquire);
+      uint64_t q = 0;
+      if (Claim(q)) {
+        RunChain(q, state);
+      } else {
+        WaitWhile(path_moves, moves);
+      }
+    }
   }
 
   void Work(int index) {
     uint32_t seen = 0;
     for (;;) {
-      WaitWhile(round, seen);
-      seen = round.load();
+      WaitWhile(search, seen);
+      seen = search.load();
       if (quit.load()) return;
-      RunChain(index);
-      finished.fetch_add(1);
-      finished.notify_all();
-    }
-  }
-
-  // Sets the chains up from `base` (the true start) and runs a round: the calling thread runs
-  // the first chain, the workers the others.
-  void StartRound(const BufferedMt19937& base) {
-    stop.store(false);
-    finished.store(0);
-    round_base = base;
-    const uint64_t p = base.Position();
-    for (int i = 0; i < threads; ++i) {
-      Chain& chain = *chains[i];
-      chain.begin = p + static_cast<uint64_t>(i) * spacing;
-      chain.on_true_path = i == 0;
-      chain.count.store(0);
-      chain.success_count.store(0);
-      chain.end.store(End::kRunning);
-    }
-    round.fetch_add(1);
-    round.notify_all();
-    RunChain(0);
-  }
-
-  void EndRound() {
-    stop.store(true);
-    for (uint32_t done = finished.load(); done != static_cast<uint32_t>(threads - 1);
-         done = finished.load()) {
-      WaitWhile(finished, done);
+      RunChains(states[static_cast<size_t>(index)]);
+      idle.fetch_add(1);
+      idle.notify_all();
     }
   }
 
@@ -249,46 +314,21 @@ struct ParallelGenerator::Impl {
     return false;
   }
 
-  // The stream of chain `index` at position `at` of its span.
-  BufferedMt19937 StreamAt(int index, uint64_t at) const {
-    const Chain& chain = *chains[index];
-    BufferedMt19937 stream = chain.origin;
-    stream.Skip(at - chain.begin);
-    return stream;
-  }
-
-  // Follows the true path through the round's chains. True with the grid's attempt start and its
-  // chain; false with the chain and position at which the next round begins.
-  bool Resolve(int& index, uint64_t& at) {
-    int j = 0;
-    uint64_t entry = chains[0]->begin;
-    for (;;) {
-      const uint32_t seen = events.load(std::memory_order_acquire);
-      Chain& chain = *chains[j];
-      const End end = chain.end.load(std::memory_order_acquire);
-      if (FirstSuccessFrom(chain, entry, at)) {
-        index = j;
-        EndRound();
-        return true;
-      }
-      if (end == End::kCoupled) {
-        entry = chain.coupled_at;
-        ++j;
-        continue;
-      }
-      if (end != End::kRunning || j == threads - 1) {
-        // The path leaves the round here: at the chain's frontier once it has stopped.
-        EndRound();
-        if (FirstSuccessFrom(chain, entry, at)) {
-          index = j;
-          return true;
-        }
-        index = j;
-        at = chain.frontier;
-        return false;
-      }
-      WaitWhile(events, seen);
-    }
+  // Runs the chains from `base`, the calling thread with the workers, until the true path ends.
+  void Search() {
+    head.store(0);
+    verified.store(0);
+    path = 0;
+    entry = base.Position();
+    outcome = {};
+    stop.store(false);
+    idle.store(0);
+    search.fetch_add(1);
+    search.notify_all();
+    RunChains(states[0]);
+    const auto workers_count = static_cast<uint32_t>(threads - 1);
+    for (uint32_t done = idle.load(); done != workers_count; done = idle.load())
+      WaitWhile(idle, done);
   }
 
   // Moves `stream` to the start of the first attempt from its position on that passes, the
@@ -297,15 +337,15 @@ struct ParallelGenerator::Impl {
                           BufferedMt19937& stream) {
     loop = attempt_loop;
     spacing = chain_spacing;
-    for (auto& chain : chains) chain->state = caller;
-    BufferedMt19937 base = stream;
+    for (auto& state : states) state = caller;
+    base = stream;
     for (;;) {
-      StartRound(base);
-      int index = 0;
-      uint64_t at = 0;
-      const bool found = Resolve(index, at);
-      base = StreamAt(index, at);
-      if (found) break;
+      Search();
+      const Chain& chain = Slot(outcome.chain);
+      BufferedMt19937 there = chain.origin;
+      there.Skip(outcome.at - chain.begin);
+      base = there;
+      if (outcome.found) break;
     }
     stream = base;
   }
@@ -313,17 +353,33 @@ struct ParallelGenerator::Impl {
   const int threads;
   const uint64_t grid_spacing;
   const uint64_t dig_spacing;
-  // The round's attempts and spacing.
+  const int slots;
+  std::vector<std::unique_ptr<Chain>> chains;
+  std::vector<AppState> states;  // one per worker
+  std::vector<std::thread> workers;
+
+  // The search: its attempts, spacing and true start.
   AttemptLoop loop = RunGridAttempts;
   uint64_t spacing = 0;
-  std::vector<std::unique_ptr<Chain>> chains;
-  BufferedMt19937 round_base{0};  // the true start of the round
-  std::vector<std::thread> workers;
+  BufferedMt19937 base{0};
+
+  // Claims and the true path, under the mutex.
+  std::mutex claim_mutex;
+  std::atomic<uint64_t> head{0};      // chains claimed
+  std::atomic<uint64_t> verified{0};  // the chain the true path is in, for claims to read
+  uint64_t path = 0;                  // the same, for the path
+  uint64_t entry = 0;                 // where the true path entered it
+  struct {
+    bool found = false;  // else the search begins again
+    uint64_t chain = 0;
+    uint64_t at = 0;  // the passed attempt's start, or where to begin again
+  } outcome;
+
   std::atomic<bool> stop{false};
   std::atomic<bool> quit{false};
-  std::atomic<uint32_t> round{0};
-  std::atomic<uint32_t> finished{0};
-  std::atomic<uint32_t> events{0};
+  std::atomic<uint32_t> search{0};      // a new search begins
+  std::atomic<uint32_t> path_moves{0};  // the true path went on to a later chain, or ended
+  std::atomic<uint32_t> idle{0};        // workers done with the search
 };
 
 // The first attempts of a digging, tried on the calling thread alone.

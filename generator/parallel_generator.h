@@ -5,10 +5,11 @@
 //
 // Both repeat attempts until one passes, and an attempt's outcome depends only on where in the
 // stream it begins; so a chain of attempts begun anywhere soon lands on an attempt start of any
-// other chain and follows it from there on. Each thread runs a chain from its own point ahead in
-// the stream; the chain from the true start hands over to the next chain where it lands on it,
-// and so on, until a chain on this path holds a passed attempt. The calling thread then runs the
-// one-thread procedure from that attempt's start, where it passes at once.
+// other chain and follows it from there on. The threads run chains from points spread ahead in
+// the stream, each chain until it lands on a later one, and then take a new chain further ahead;
+// the true path is followed from chain to chain as they land, until a chain on it holds a passed
+// attempt. The calling thread then runs the one-thread procedure from that attempt's start, where
+// it passes at once.
 #include <cstdint>
 #include <memory>
 
@@ -20,13 +21,15 @@ namespace tb {
 
 class ParallelGenerator {
  public:
-  // How many draws apart the threads' chains begin.
+  // How many draws apart the threads' chains begin, and how many attempt starts a chain keeps
+  // (0: enough for its span); a chain that runs out begins the search again where it stopped.
   struct Spacing {
-    uint64_t grid = uint64_t{1} << 16;
+    uint64_t grid = uint64_t{1} << 15;
     uint64_t dig = uint64_t{1} << 14;
+    uint64_t records = 0;
   };
 
-  // threads >= 1; with 1 the calling thread works alone.
+  // threads: how many threads run chains, the calling thread among them; with 1 it works alone.
   explicit ParallelGenerator(int threads);
   ParallelGenerator(int threads, Spacing spacing);
   ~ParallelGenerator();

@@ -28,8 +28,9 @@ void SetLevel(AppState& state, int level) {
 
 class ParallelGrids : public ::testing::TestWithParam<Split> {};
 
-// Spacings far below how far two chains run before they meet make chains lose their way and
-// rounds begin again; large ones let a few chains cover a grid.
+// Spacings far below how far two chains run before they meet make chains run on past several
+// others; large ones let a few chains cover a grid; few records make chains run out of them and
+// the search begin again.
 TEST_P(ParallelGrids, AreTheGridsOfTheBuilderOnOneThreadWithTheStreamAtTheSameDraw) {
   const Split split = GetParam();
   BufferedMt19937 alone(2024), shared(2024);
@@ -56,8 +57,8 @@ TEST_P(ParallelGrids, AreTheGridsOfTheBuilderOnOneThreadWithTheStreamAtTheSameDr
 INSTANTIATE_TEST_SUITE_P(Splits, ParallelGrids,
                          ::testing::Values(Split{1, {}, 5}, Split{2, {}, 20},
                                            Split{3, {1024, 256}, 20}, Split{4, {4096, 256}, 20},
-                                           Split{8, {16384, 256}, 20},
-                                           Split{5, {300000, 256}, 10}));
+                                           Split{8, {16384, 256}, 20}, Split{5, {300000, 256}, 10},
+                                           Split{4, {8192, 256, 64}, 10}));
 
 class ParallelPuzzles : public ::testing::TestWithParam<Split> {};
 
@@ -91,7 +92,8 @@ TEST_P(ParallelPuzzles, AreThePuzzlesOfTheDiggerOnOneThreadWithTheStreamAtTheSam
 INSTANTIATE_TEST_SUITE_P(Splits, ParallelPuzzles,
                          ::testing::Values(Split{2, {}, 4}, Split{4, {1 << 16, 256}, 4},
                                            Split{8, {1 << 16, 2048}, 4},
-                                           Split{3, {1 << 16, 100000}, 3}));
+                                           Split{3, {1 << 16, 100000}, 3},
+                                           Split{6, {1 << 16, 4096, 40}, 3}));
 
 TEST(ParallelGeneratorStop, WithAStopFlagSetTheBuilderEndsAfterOneAttemptAsOnOneThread) {
   BufferedMt19937 alone(5), shared(5);
