@@ -88,7 +88,7 @@ void Pause() {
 // come within microseconds of each other, and a sleeping thread takes tens of them to wake: spin
 // for a while first.
 void WaitWhile(const std::atomic<uint32_t>& value, uint32_t old) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
   for (int spins = 1;; ++spins) {
     if (value.load(std::memory_order_acquire) != old) return;
     Pause();

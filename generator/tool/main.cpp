@@ -37,17 +37,19 @@ constexpr const char* kUsage =
     "  --stats        report on standard error: puzzles made, how many have one solution,\n"
     "                 givens per puzzle, time per puzzle, random draws used and the time the\n"
     "                 random source alone takes for them\n"
-    "  --threads T    make the puzzles on T threads, 1..64 (default: the processor's threads,\n"
-    "                 at most 8); the puzzles are the same for every T\n"
+    "  --threads T    make the puzzles on T threads, 1..64 (default: as many as the processor\n"
+    "                 runs at once); the puzzles are the same for every T\n"
     "  --help         show this text\n"
     "\n"
     "Each puzzle is one line of 81 digits, row by row, 0 for an empty cell.\n"
     "Exit status: 0 done, 2 bad arguments, 1 when --stats finds a puzzle made differently the\n"
     "second time (a fault of the generator).\n";
 
+constexpr int kMostThreads = 64;
+
 int DefaultThreads() {
   const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 8u));
+  return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kMostThreads));
 }
 
 struct Options {
@@ -122,7 +124,7 @@ int ParseArguments(int argc, char** argv, Options& options) {
       options.seeded = true;
       options.seed = static_cast<uint32_t>(number);
     } else if (arg == "--threads") {
-      if (!ParseNumber(value, 64, number) || number < 1) {
+      if (!ParseNumber(value, kMostThreads, number) || number < 1) {
         return BadArguments("--threads must be a whole number from 1 to 64, not '" +
                             std::string(value) + "'");
       }

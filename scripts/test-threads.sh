@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the parts without Qt with ThreadSanitizer into ./build-tsan and runs the tests that use
+# threads: the generator's, and those of the tool that runs on them. Any race report fails its
+# test. (The rest of the suite runs single-threaded and takes minutes under the sanitizer.)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_SANITIZE_THREAD=ON \
+  -DTB_BUILD_UI=OFF -DTB_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target generator_tests generator_tool_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
+  -R '^(Splits/Parallel|ParallelGenerator|GeneratorTool|ToolArguments|Cases/BadArguments)'
