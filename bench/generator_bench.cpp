@@ -60,14 +60,17 @@ void BM_BuildSolutionGridPlainMt19937(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSolutionGridPlainMt19937)->Unit(benchmark::kMillisecond);
 
-// A whole puzzle per iteration at the level given: grid, then digging, as the tool makes them.
-void BM_Puzzle(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
+void SetLevel(tb::AppState& app, int level) {
   const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
-  tb::AppState app;
   app.Difficulty = static_cast<uint8_t>(level);
   app.MinHolesPerBox = limits.min_holes;
   app.MaxHolesPerBox = limits.max_holes;
+}
+
+// A whole puzzle per iteration at the level given: grid, then digging, as the tool makes them.
+void BM_Puzzle(benchmark::State& state) {
+  tb::AppState app;
+  SetLevel(app, static_cast<int>(state.range(0)));
   tb::BufferedMt19937 random(1);
   tb::NoYield yield;
   tb::NoProgress progress;
@@ -83,12 +86,8 @@ BENCHMARK(BM_Puzzle)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 // The same on the generator's threads: level, then threads. Wall time is what counts here.
 void BM_PuzzleOnThreads(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
   tb::AppState app;
-  app.Difficulty = static_cast<uint8_t>(level);
-  app.MinHolesPerBox = limits.min_holes;
-  app.MaxHolesPerBox = limits.max_holes;
+  SetLevel(app, static_cast<int>(state.range(0)));
   tb::BufferedMt19937 random(1);
   tb::ParallelGenerator generator(static_cast<int>(state.range(1)));
   for (auto _ : state) {
@@ -106,8 +105,6 @@ BENCHMARK(BM_PuzzleOnThreads)
 // Digging alone, per level, on a fixed set of complete grids made beforehand: the part of a
 // puzzle's time that grows with the level.
 void BM_DigHoles(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
   tb::AppState app;
   tb::BufferedMt19937 random(1);
   tb::NoYield yield;
@@ -118,9 +115,7 @@ void BM_DigHoles(benchmark::State& state) {
     tb::BuildSolutionGrid(app, hooks);
     grid = app.SolutionGrid;
   }
-  app.Difficulty = static_cast<uint8_t>(level);
-  app.MinHolesPerBox = limits.min_holes;
-  app.MaxHolesPerBox = limits.max_holes;
+  SetLevel(app, static_cast<int>(state.range(0)));
   size_t next = 0;
   for (auto _ : state) {
     app.SolutionGrid = grids[next];

@@ -64,18 +64,7 @@ class Builder {
     std::memset(g_, 0, sizeof g_);
     picked_ = state_.PickedDigit;
     for (;;) {
-      std::memset(rows_, 0, sizeof rows_);
-      std::memset(columns_, 0, sizeof columns_);
-      pick_failed_ = 0;
-      failed_step_ = -1;
-      Outcome outcome;
-      if constexpr (kCursorAcrossTries) {
-        // Nothing in an attempt can draw but the attempt itself.
-        engine::Draws<Random> draws(random_);
-        outcome = FillAttempt(draws);
-      } else {
-        outcome = FillAttempt(random_);
-      }
+      const Outcome outcome = Attempt();
       if (outcome == Outcome::kStop) break;
       progress_.ProgressTick(tick_, step_, 1000, 1500);
       if (failed_step_ >= 0 && engine::Stopped(state_))
@@ -93,25 +82,29 @@ class Builder {
     std::memset(g_, 0, sizeof g_);
     picked_ = state_.PickedDigit;
     for (;;) {
-      std::memset(rows_, 0, sizeof rows_);
-      std::memset(columns_, 0, sizeof columns_);
-      pick_failed_ = 0;
-      failed_step_ = -1;
       const uint64_t start = random_.Position();
-      Outcome outcome;
-      if constexpr (kCursorAcrossTries) {
-        engine::Draws<Random> draws(random_);
-        outcome = FillAttempt(draws);
-      } else {
-        outcome = FillAttempt(random_);
-      }
-      const bool passed = outcome == Outcome::kFinished && FinalTestPasses();
+      const bool passed = Attempt() == Outcome::kFinished && FinalTestPasses();
       if (passed) Publish();
       if (!sink.Next(start, random_.Position(), passed)) return;
     }
   }
 
  private:
+  // One attempt up to the final test.
+  [[gnu::always_inline]] Outcome Attempt() {
+    std::memset(rows_, 0, sizeof rows_);
+    std::memset(columns_, 0, sizeof columns_);
+    pick_failed_ = 0;
+    failed_step_ = -1;
+    if constexpr (kCursorAcrossTries) {
+      // Nothing in an attempt can draw but the attempt itself.
+      engine::Draws<Random> draws(random_);
+      return FillAttempt(draws);
+    } else {
+      return FillAttempt(random_);
+    }
+  }
+
   void Publish() {
     std::memcpy(state_.SolutionGrid.data(), g_, sizeof g_);
     state_.PickedDigit = static_cast<int16_t>(picked_);
