@@ -355,7 +355,7 @@ struct ParallelGenerator::Impl {
   const uint64_t dig_spacing;
   const int slots;
   std::vector<std::unique_ptr<Chain>> chains;
-  std::vector<AppState> states;  // one per worker
+  std::vector<AppState> states;  // one per thread that runs chains, the calling one first
   std::vector<std::thread> workers;
 
   // The search: its attempts, spacing and true start.
