@@ -255,13 +255,17 @@ struct ParallelGenerator::Impl {
 
   void RunChain(uint64_t q, AppState& state) {
     Chain& chain = Slot(q);
-    // The stream at the chain's begin, skipped to from the chain before it: a short way.
-    if (q < static_cast<uint64_t>(threads)) {
+    // The stream at the chain's begin, skipped to from the chain before it: a short way, and no
+    // long skip keeps a thread from seeing the search end.
+    if (q == 0) {
       chain.origin = base;
-      chain.origin.Skip(chain.begin - base.Position());
     } else {
       const Chain& previous = Slot(q - 1);
       for (int spins = 0; !previous.origin_ready.load(std::memory_order_acquire); ++spins) {
+        if (stop.load(std::memory_order_relaxed)) {
+          chain.end.store(End::kStopped, std::memory_order_release);
+          return;
+        }
         if (spins < 64) {
           Pause();
         } else {
