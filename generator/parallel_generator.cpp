@@ -46,6 +46,15 @@ struct alignas(64) Chain {
   uint64_t coupled_into = 0;  // the chain whose attempt start that is
   uint64_t frontier = 0;      // where its next attempt would have begun
   std::atomic<End> end{End::kRunning};
+
+  bool waiting = false;  // set up by the search, for the next free thread to run (under the mutex)
+};
+
+// The chains of one kind of attempt, by sequence number modulo the slots; `head` is how many the
+// last search claimed.
+struct Chains {
+  std::vector<std::unique_ptr<Chain>> slots;
+  uint64_t head = 0;
 };
 
 using AttemptLoop = bool (*)(AppState&, BufferedMt19937&, AttemptSink&);
@@ -105,13 +114,15 @@ struct ParallelGenerator::Impl {
         grid_spacing(std::max<uint64_t>(spacings.grid, 256)),
         dig_spacing(std::max<uint64_t>(spacings.dig, 256)),
         slots(4 * threads + 4) {
-    for (int i = 0; i < slots; ++i) {
-      chains.push_back(std::make_unique<Chain>());
-      // An attempt uses at least nine draws; a chain may run on a while past its span.
-      const uint64_t records = spacings.records != 0
-                                   ? spacings.records
-                                   : 16 * std::max(grid_spacing, dig_spacing) / 9 + 4096;
-      chains.back()->starts.resize(static_cast<size_t>(records));
+    // An attempt uses at least nine draws; a chain may run on a while past its span.
+    const uint64_t records = spacings.records != 0
+                                 ? spacings.records
+                                 : 16 * std::max(grid_spacing, dig_spacing) / 9 + 4096;
+    for (Chains* kind : {&grid_chains, &dig_chains}) {
+      for (int i = 0; i < slots; ++i) {
+        kind->slots.push_back(std::make_unique<Chain>());
+        kind->slots.back()->starts.resize(static_cast<size_t>(records));
+      }
     }
     states.resize(static_cast<size_t>(threads));
     // The calling thread runs chains too, as the first.
@@ -125,7 +136,7 @@ struct ParallelGenerator::Impl {
     for (auto& worker : workers) worker.join();
   }
 
-  Chain& Slot(uint64_t q) { return *chains[q % static_cast<uint64_t>(slots)]; }
+  Chain& Slot(uint64_t q) { return *chains->slots[q % static_cast<uint64_t>(slots)]; }
 
   // One chain's attempts, until it is coupled to a later chain, lost or stopped.
   class Sink final : public AttemptSink {
@@ -234,17 +245,21 @@ struct ParallelGenerator::Impl {
   // to, when it has run far). False when the chains ahead of the true path fill every slot.
   bool Claim(uint64_t& q) {
     std::lock_guard<std::mutex> lock(claim_mutex);
+    // The search's own first: its start, and the chains it carried over that were cut short.
+    while (next_waiting < waiting_end) {
+      q = next_waiting++;
+      if (Slot(q).waiting) {
+        Slot(q).waiting = false;
+        return true;
+      }
+    }
     q = head.load(std::memory_order_relaxed);
     if (q >= verified.load(std::memory_order_acquire) + static_cast<uint64_t>(slots)) return false;
     Chain& chain = Slot(q);
-    if (q < static_cast<uint64_t>(threads)) {
-      chain.begin = base.Position() + q * spacing;
-    } else {
-      const Chain& previous = Slot(q - 1);
-      const size_t n = previous.count.load(std::memory_order_acquire);
-      const uint64_t reached = n > 0 ? previous.starts[n - 1] : previous.begin;
-      chain.begin = std::max(previous.begin + spacing, reached + spacing / 2);
-    }
+    const Chain& previous = Slot(q - 1);
+    const size_t n = previous.count.load(std::memory_order_acquire);
+    const uint64_t reached = n > 0 ? previous.starts[n - 1] : previous.begin;
+    chain.begin = std::max(previous.begin + spacing, reached + spacing / 2);
     chain.count.store(0, std::memory_order_relaxed);
     chain.success_count.store(0, std::memory_order_relaxed);
     chain.end.store(End::kRunning, std::memory_order_relaxed);
@@ -255,28 +270,33 @@ struct ParallelGenerator::Impl {
 
   void RunChain(uint64_t q, AppState& state) {
     Chain& chain = Slot(q);
-    // The stream at the chain's begin, skipped to from the chain before it: a short way, and no
-    // long skip keeps a thread from seeing the search end.
-    if (q == 0) {
-      chain.origin = base;
-    } else {
-      const Chain& previous = Slot(q - 1);
-      for (int spins = 0; !previous.origin_ready.load(std::memory_order_acquire); ++spins) {
-        if (stop.load(std::memory_order_relaxed)) {
-          chain.end.store(End::kStopped, std::memory_order_release);
-          return;
+    // A chain carried over from the last search goes on from where it stopped.
+    const bool carried = chain.origin_ready.load(std::memory_order_acquire);
+    if (!carried) {
+      // The stream at the chain's begin, skipped to from the chain before it: a short way, and no
+      // long skip keeps a thread from seeing the search end.
+      if (q == 0) {
+        chain.origin = base;
+      } else {
+        const Chain& previous = Slot(q - 1);
+        for (int spins = 0; !previous.origin_ready.load(std::memory_order_acquire); ++spins) {
+          if (stop.load(std::memory_order_relaxed)) {
+            chain.end.store(End::kStopped, std::memory_order_release);
+            return;
+          }
+          if (spins < 64) {
+            Pause();
+          } else {
+            std::this_thread::yield();
+          }
         }
-        if (spins < 64) {
-          Pause();
-        } else {
-          std::this_thread::yield();
-        }
+        chain.origin = previous.origin;
+        chain.origin.Skip(chain.begin - previous.begin);
       }
-      chain.origin = previous.origin;
-      chain.origin.Skip(chain.begin - previous.begin);
+      chain.origin_ready.store(true, std::memory_order_release);
     }
-    chain.origin_ready.store(true, std::memory_order_release);
     BufferedMt19937 stream = chain.origin;
+    if (carried) stream.Skip(chain.frontier - chain.begin);
     Sink sink(*this, q);
     loop(state, stream, sink);
   }
@@ -318,9 +338,69 @@ struct ParallelGenerator::Impl {
     return false;
   }
 
+  // Sets the chains up for a search from `base`: its start as chain 0 and, when `carry`, the last
+  // search's chains that begin past it, in order, as chains 1, 2 ... Their attempts are as good
+  // for this search; those that were stopped go on where they stopped. Chains past a lost one, or
+  // coupled to a chain not carried over, are dropped.
+  void Prepare(bool carry) {
+    std::vector<std::unique_ptr<Chain>> old = std::move(chains->slots);
+    const uint64_t n = static_cast<uint64_t>(slots);
+    const uint64_t y = base.Position();
+    uint64_t from = chains->head, to = chains->head;  // the last search's sequence numbers kept
+    if (carry) {
+      const uint64_t oldest = chains->head > n ? chains->head - n : 0;
+      while (from > oldest && old[(from - 1) % n]->begin > y) --from;
+      for (uint64_t q = from; q < to; ++q) {
+        if (old[q % n]->end.load() == End::kLost) to = q;
+      }
+      // A coupled chain needs the chain it was coupled to.
+      for (bool cut = true; cut;) {
+        cut = false;
+        for (uint64_t q = from; q < to; ++q) {
+          const Chain& chain = *old[q % n];
+          if (chain.end.load() == End::kCoupled && chain.coupled_into >= to) {
+            to = q;
+            cut = true;
+            break;
+          }
+        }
+      }
+    } else {
+      from = to;
+    }
+    std::vector<std::unique_ptr<Chain>> fresh(n);
+    for (uint64_t q = from; q < to; ++q) {
+      std::unique_ptr<Chain>& chain = old[q % n];
+      if (chain->end.load() == End::kCoupled) chain->coupled_into = chain->coupled_into - from + 1;
+      // Stopped, or carried over once already and not taken up before that search ended.
+      const End end = chain->end.load();
+      chain->waiting = end == End::kStopped || end == End::kRunning;
+      if (chain->waiting) chain->end.store(End::kRunning);
+      fresh[1 + q - from] = std::move(chain);
+    }
+    size_t spare = 0;
+    for (auto& slot : fresh) {
+      if (slot != nullptr) continue;
+      while (old[spare] == nullptr) ++spare;
+      slot = std::move(old[spare++]);
+      slot->waiting = false;
+    }
+    chains->slots = std::move(fresh);
+    Chain& start = Slot(0);
+    start.begin = y;
+    start.count.store(0);
+    start.success_count.store(0);
+    start.end.store(End::kRunning);
+    start.origin_ready.store(false);
+    start.waiting = true;
+    next_waiting = 0;
+    waiting_end = 1 + (to - from);
+    head.store(waiting_end);
+  }
+
   // Runs the chains from `base`, the calling thread with the workers, until the true path ends.
-  void Search() {
-    head.store(0);
+  void Search(bool carry) {
+    Prepare(carry);
     verified.store(0);
     path = 0;
     entry = base.Position();
@@ -333,18 +413,20 @@ struct ParallelGenerator::Impl {
     const auto workers_count = static_cast<uint32_t>(threads - 1);
     for (uint32_t done = idle.load(); done != workers_count; done = idle.load())
       WaitWhile(idle, done);
+    chains->head = head.load();
   }
 
   // Moves `stream` to the start of the first attempt from its position on that passes, the
   // attempts being those of `attempt_loop` on copies of `caller`.
   void FindPassingAttempt(AttemptLoop attempt_loop, uint64_t chain_spacing, const AppState& caller,
-                          BufferedMt19937& stream) {
+                          BufferedMt19937& stream, Chains& kind, bool carry) {
     loop = attempt_loop;
     spacing = chain_spacing;
+    chains = &kind;
     for (auto& state : states) state = caller;
     base = stream;
     for (;;) {
-      Search();
+      Search(carry);
       const Chain& chain = Slot(outcome.chain);
       BufferedMt19937 there = chain.origin;
       there.Skip(outcome.at - chain.begin);
@@ -358,8 +440,12 @@ struct ParallelGenerator::Impl {
   const uint64_t grid_spacing;
   const uint64_t dig_spacing;
   const int slots;
-  std::vector<std::unique_ptr<Chain>> chains;
-  std::vector<AppState> states;  // one per thread that runs chains, the calling one first
+  // The builder's chains are carried from one search to the next; the digger's attempts depend on
+  // the grid, so its chains are not.
+  Chains grid_chains;
+  Chains dig_chains;
+  Chains* chains = &grid_chains;  // the search's
+  std::vector<AppState> states;   // one per thread that runs chains, the calling one first
   std::vector<std::thread> workers;
 
   // The search: its attempts, spacing and true start.
@@ -370,6 +456,8 @@ struct ParallelGenerator::Impl {
   // Claims and the true path, under the mutex.
   std::mutex claim_mutex;
   std::atomic<uint64_t> head{0};      // chains claimed
+  uint64_t next_waiting = 0;          // chains set up by the search below waiting_end wait for a
+  uint64_t waiting_end = 0;           // thread, from next_waiting on
   std::atomic<uint64_t> verified{0};  // the chain the true path is in, for claims to read
   uint64_t path = 0;                  // the same, for the path
   uint64_t entry = 0;                 // where the true path entered it
@@ -404,7 +492,8 @@ void ParallelGenerator::BuildSolutionGrid(AppState& state, BufferedMt19937& stre
   GeneratorHooks hooks{yield, stream, progress};
   // With a stop flag the builder ends after one attempt.
   if (impl_->threads > 1 && (state.AbortFlag | state.IsClosing) == 0) {
-    impl_->FindPassingAttempt(RunGridAttempts, impl_->grid_spacing, state, stream);
+    impl_->FindPassingAttempt(RunGridAttempts, impl_->grid_spacing, state, stream,
+                              impl_->grid_chains, true);
   }
   tb::BuildSolutionGrid(state, hooks);
 }
@@ -421,7 +510,10 @@ DigOutcome ParallelGenerator::DigHoles(AppState& state, BufferedMt19937& stream)
       // `first` may have drawn ahead of the attempt that passed: find its start from the top.
       BufferedMt19937 at = stream;
       at.Skip(sink.at() - stream.Position());
-      if (!sink.passed()) impl_->FindPassingAttempt(RunDigAttempts, impl_->dig_spacing, state, at);
+      if (!sink.passed()) {
+        impl_->FindPassingAttempt(RunDigAttempts, impl_->dig_spacing, state, at, impl_->dig_chains,
+                                  false);
+      }
       stream = at;
     }
   }

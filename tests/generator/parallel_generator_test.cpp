@@ -49,8 +49,13 @@ TEST_P(ParallelGrids, AreTheGridsOfTheBuilderOnOneThreadWithTheStreamAtTheSameDr
     ASSERT_EQ(many.GridFault, one.GridFault);
     ASSERT_EQ(many.DeadlyFound, one.DeadlyFound);
     ASSERT_EQ(shared.Position(), alone.Position()) << "grid " << i;
-    // Something else draws between two grids, as the digger does.
+    // Something else draws between two grids, as the digger does: a little, so that the chains
+    // run ahead for this grid serve the next, or now and then far more than they reached.
     for (int k = 0; k < 37 * i % 101; ++k) ASSERT_EQ(shared.Next24(), alone.Next24());
+    if (i % 5 == 4) {
+      shared.Skip(3000000);
+      alone.Skip(3000000);
+    }
   }
 }
 
