@@ -55,6 +55,7 @@ struct alignas(64) Chain {
 struct Chains {
   std::vector<std::unique_ptr<Chain>> slots;
   uint64_t head = 0;
+  uint32_t seed = 0;  // of the stream they were run on
 };
 
 using AttemptLoop = bool (*)(AppState&, BufferedMt19937&, AttemptSink&);
@@ -338,16 +339,17 @@ struct ParallelGenerator::Impl {
     return false;
   }
 
-  // Sets the chains up for a search from `base`: its start as chain 0 and, when `carry`, the last
-  // search's chains that begin past it, in order, as chains 1, 2 ... Their attempts are as good
-  // for this search; those that were stopped go on where they stopped. Chains past a lost one, or
-  // coupled to a chain not carried over, are dropped.
+  // Sets the chains up for a search from `base`: its start as chain 0 and, when `carry` and the
+  // stream is the last search's (the same seed), the last search's chains that begin past it, in
+  // order, as chains 1, 2 ... Their attempts are as good for this search; those that were stopped
+  // go on where they stopped. Chains past a lost one, or coupled to one not carried over, are
+  // dropped.
   void Prepare(bool carry) {
     std::vector<std::unique_ptr<Chain>> old = std::move(chains->slots);
     const uint64_t n = static_cast<uint64_t>(slots);
     const uint64_t y = base.Position();
     uint64_t from = chains->head, to = chains->head;  // the last search's sequence numbers kept
-    if (carry) {
+    if (carry && base.seed() == chains->seed) {
       const uint64_t oldest = chains->head > n ? chains->head - n : 0;
       while (from > oldest && old[(from - 1) % n]->begin > y) --from;
       for (uint64_t q = from; q < to; ++q) {
@@ -386,6 +388,7 @@ struct ParallelGenerator::Impl {
       slot->waiting = false;
     }
     chains->slots = std::move(fresh);
+    chains->seed = base.seed();
     Chain& start = Slot(0);
     start.begin = y;
     start.count.store(0);

@@ -134,7 +134,7 @@ void TwistState(uint32_t* x) {
 
 }  // namespace
 
-BufferedMt19937::BufferedMt19937(uint32_t seed) {
+BufferedMt19937::BufferedMt19937(uint32_t seed) : seed_(seed) {
   state_[0] = seed;
   for (int i = 1; i < kN; ++i) {
     state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<uint32_t>(i);

@@ -43,6 +43,8 @@ class BufferedMt19937 final : public RandomSource {
     return Open();
   }
 
+  // The seed it was made from: with Position(), which draws come next.
+  uint32_t seed() const { return seed_; }
   // How many draws the stream has given since it was seeded; and the same for an open cursor at
   // `next`.
   uint64_t Position() const { return PositionOf(next_); }
@@ -59,6 +61,7 @@ class BufferedMt19937 final : public RandomSource {
   int next_ = 0;
   int end_ = 0;
   uint64_t made_ = 0;  // draws made into the buffer or skipped
+  uint32_t seed_;
 };
 
 }  // namespace tb

@@ -65,6 +65,24 @@ INSTANTIATE_TEST_SUITE_P(Splits, ParallelGrids,
                                            Split{8, {16384, 256}, 20}, Split{5, {300000, 256}, 10},
                                            Split{4, {8192, 256, 64}, 10}));
 
+TEST(ParallelGeneratorStreams, TwoStreamsInTurnGetTheGridsEachWouldGetAlone) {
+  // What one stream's chains found ahead says nothing of another's.
+  BufferedMt19937 alone[2] = {BufferedMt19937(1), BufferedMt19937(2)};
+  BufferedMt19937 shared[2] = {BufferedMt19937(1), BufferedMt19937(2)};
+  NoYield yield;
+  NoProgress progress;
+  ParallelGenerator generator(6);
+  for (int i = 0; i < 12; ++i) {
+    const int s = i % 2;
+    AppState one, many;
+    GeneratorHooks hooks{yield, alone[s], progress};
+    BuildSolutionGrid(one, hooks);
+    generator.BuildSolutionGrid(many, shared[s]);
+    ASSERT_EQ(many.SolutionGrid, one.SolutionGrid) << "grid " << i;
+    ASSERT_EQ(shared[s].Position(), alone[s].Position()) << "grid " << i;
+  }
+}
+
 class ParallelPuzzles : public ::testing::TestWithParam<Split> {};
 
 // Level 7 rejects thousands of dug attempts before one passes; levels 5 and 6 dig as sets too, 3
