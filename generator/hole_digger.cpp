@@ -553,6 +553,14 @@ class Digger {
         if constexpr (kPositioned) {
           if (sink != nullptr) start = draws.Position();
         }
+        // Tells the sink of the attempt; false ends the loop.
+        auto told = [&](bool passed) {
+          if constexpr (kPositioned) {
+            return sink->Next(start, draws.Position(), passed);
+          } else {
+            return true;
+          }
+        };
         uint64_t tally = full;
         holes = 0;
         for (int box = 0; box < 9; ++box) {
@@ -575,9 +583,7 @@ class Digger {
         SortKeys(keys);
         unsigned thin_rows[6], top_rows[6];
         if (BalanceVerdict(keys, count, thin_rows, top_rows, draws)) {
-          if constexpr (kPositioned) {
-            if (sink != nullptr && !sink->Next(start, draws.Position(), false)) break;
-          }
+          if (sink != nullptr && !told(false)) break;
           continue;
         }
         // Each digit's picks index its list as it was before the first of them.
@@ -604,11 +610,9 @@ class Digger {
         }
         accepted = EveryLineHasHoles(holes, fewest_holes);
         for (int d = 1; d <= 9; ++d) accepted = accepted && count[d] > 3;
-        if constexpr (kPositioned) {
-          if (sink != nullptr) {
-            if (!sink->Next(start, draws.Position(), accepted)) break;
-            continue;
-          }
+        if (sink != nullptr) {
+          if (!told(accepted)) break;
+          continue;
         }
         if (watched) WriteAttempt(holes, accepted);
         progress.ProgressTick(tick, step, 100, 150);

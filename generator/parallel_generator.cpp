@@ -42,9 +42,8 @@ struct alignas(64) Chain {
   uint64_t successes[kMostSuccesses] = {};
   std::atomic<size_t> success_count{0};
   // Written before `end` is set.
-  uint64_t coupled_at = 0;
-  uint64_t coupled_into = 0;  // the chain whose attempt start that is
   uint64_t frontier = 0;      // where its next attempt would have begun
+  uint64_t coupled_into = 0;  // when coupled: the chain whose attempt start the frontier is
   std::atomic<End> end{End::kRunning};
 
   bool waiting = false;  // set up by the search, for the next free thread to run (under the mutex)
@@ -94,6 +93,21 @@ void Pause() {
 #endif
 }
 
+// One round of a wait for another thread that is at work: short at first, then giving way.
+void Backoff(int spins) {
+  if (spins < 64) {
+    Pause();
+  } else {
+    std::this_thread::yield();
+  }
+}
+
+// Moves an event counter on and wakes those waiting on it.
+void Bump(std::atomic<uint32_t>& value) {
+  value.fetch_add(1, std::memory_order_release);
+  value.notify_all();
+}
+
 // Waits until `value` is no longer `old`. The hand-overs of a search, and the searches of a batch,
 // come within microseconds of each other, and a sleeping thread takes tens of them to wake: spin
 // for a while first.
@@ -132,8 +146,7 @@ struct ParallelGenerator::Impl {
 
   ~Impl() {
     quit.store(true);
-    search.fetch_add(1);
-    search.notify_all();
+    Bump(search);
     for (auto& worker : workers) worker.join();
   }
 
@@ -177,7 +190,6 @@ struct ParallelGenerator::Impl {
         while (cursor_ < m && next_->starts[cursor_] < end) ++cursor_;
         if (cursor_ < m) {
           if (next_->starts[cursor_] != end) return true;
-          self_.coupled_at = end;
           self_.coupled_into = next_q_;
           return Finish(End::kCoupled, end);
         }
@@ -189,11 +201,7 @@ struct ParallelGenerator::Impl {
         }
         if (next_end != End::kRunning) return Finish(End::kLost, end);
         if (impl_.stop.load(std::memory_order_relaxed)) return Finish(End::kStopped, end);
-        if (spins < 64) {
-          Pause();
-        } else {
-          std::this_thread::yield();
-        }
+        Backoff(spins);
       }
     }
 
@@ -223,11 +231,10 @@ struct ParallelGenerator::Impl {
       if (FirstSuccessFrom(chain, entry, outcome.at)) {
         outcome.found = true;
       } else if (end == End::kCoupled) {
-        entry = chain.coupled_at;
+        entry = chain.frontier;
         path = chain.coupled_into;
         verified.store(path, std::memory_order_release);
-        path_moves.fetch_add(1, std::memory_order_release);
-        path_moves.notify_all();
+        Bump(path_moves);
         continue;
       } else if (end == End::kRunning) {
         return;
@@ -236,8 +243,7 @@ struct ParallelGenerator::Impl {
       }
       outcome.chain = path;
       stop.store(true);
-      path_moves.fetch_add(1, std::memory_order_release);
-      path_moves.notify_all();
+      Bump(path_moves);
       return;
     }
   }
@@ -285,11 +291,7 @@ struct ParallelGenerator::Impl {
             chain.end.store(End::kStopped, std::memory_order_release);
             return;
           }
-          if (spins < 64) {
-            Pause();
-          } else {
-            std::this_thread::yield();
-          }
+          Backoff(spins);
         }
         chain.origin = previous.origin;
         chain.origin.Skip(chain.begin - previous.begin);
@@ -322,8 +324,7 @@ struct ParallelGenerator::Impl {
       seen = search.load();
       if (quit.load()) return;
       RunChains(states[static_cast<size_t>(index)]);
-      idle.fetch_add(1);
-      idle.notify_all();
+      Bump(idle);
     }
   }
 
@@ -410,8 +411,7 @@ struct ParallelGenerator::Impl {
     outcome = {};
     stop.store(false);
     idle.store(0);
-    search.fetch_add(1);
-    search.notify_all();
+    Bump(search);
     RunChains(states[0]);
     const auto workers_count = static_cast<uint32_t>(threads - 1);
     for (uint32_t done = idle.load(); done != workers_count; done = idle.load())

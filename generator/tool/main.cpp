@@ -125,8 +125,8 @@ int ParseArguments(int argc, char** argv, Options& options) {
       options.seed = static_cast<uint32_t>(number);
     } else if (arg == "--threads") {
       if (!ParseNumber(value, kMostThreads, number) || number < 1) {
-        return BadArguments("--threads must be a whole number from 1 to 64, not '" +
-                            std::string(value) + "'");
+        return BadArguments("--threads must be a whole number from 1 to " +
+                            std::to_string(kMostThreads) + ", not '" + std::string(value) + "'");
       }
       options.threads = static_cast<int>(number);
     } else if (arg == "--solution") {
