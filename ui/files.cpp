@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "storage/atomic_file.h"
 #include "storage/board_files.h"
@@ -21,6 +22,7 @@ constexpr const char* kOpenFilter = "DATファイル(*.dat)|*.dat";
 constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
 constexpr const char* kWrongFormat = "ファイルの形式が違います。";
 constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
+constexpr const char* kCannotSave = "ファイルを保存できませんでした。";
 
 // Characters, not bytes: a Japanese folder name counts one per letter.
 std::string::size_type CharacterCount(const std::string& utf8) {
@@ -46,11 +48,13 @@ bool AskToEnd(MainWindow& w) {
   return w.finished();
 }
 
-// The Save As body. Leaves CurrentFilePath as chosen, so the handler can tell a long path.
+// The Save As body. Leaves CurrentFilePath as chosen, so the handler can tell a long path. A
+// failed write keeps the board, the timer and the saved state as they were and says so: the user
+// can choose another folder.
 void SavePuzzleAs(MainWindow& w) {
   AppState& s = w.state();
   Services& sv = w.services();
-  bool failed = false;
+  const std::string savedDigits = s.DigitsText, savedFixed = s.FixedText;
   try {
     sv.yield.Yield();
     s.CurrentFilePath.clear();
@@ -58,27 +62,35 @@ void SavePuzzleAs(MainWindow& w) {
     if (!chosen || chosen->empty()) return;  // cancelled
     s.CurrentFilePath = *chosen;             // as returned: no extension added
     if (PathTooLong(s.CurrentFilePath)) return;
-    w.ResetPlayTimer();
     if (WritePuzzleFile(w.board(), s, sv.yield)) {
+      w.ResetPlayTimer();
       // The saved board is now the reference of the saved-state test.
       w.BuildBoardTextShown();
       return;
     }
-    failed = true;
   } catch (const std::exception&) {
-    failed = !s.CurrentFilePath.empty();
+    if (s.CurrentFilePath.empty()) return;
   }
-  if (!failed) return;
-  if (!s.IsClosing) sv.messages.Exclaim("ファイル保存エラー、終了します。");
-  s.ExitWithoutAsking = 1;
-  w.close();
+  // The write built the board text first; the board still counts as unsaved.
+  s.DigitsText = savedDigits;
+  s.FixedText = savedFixed;
+  if (!s.IsClosing) sv.messages.Exclaim(kCannotSave);
 }
 
-// The Open body.
+// The Open body. Once the board was cleared for the file, every way out but success puts the
+// board that was there before back, as its board text (without memos).
 void OpenPuzzle(MainWindow& w) {
   AppState& s = w.state();
   Services& sv = w.services();
+  std::optional<std::pair<std::string, std::string>> fallback;
+  const auto putBack = [&] {
+    if (!fallback) return;
+    s.DigitsText = fallback->first;
+    s.FixedText = fallback->second;
+    w.ApplyBoardText();
+  };
   const auto failure = [&] {
+    putBack();
     if (!s.CurrentFilePath.empty()) {
       s.TimeOver = 0;
       w.lblTimer->clear();
@@ -120,11 +132,12 @@ void OpenPuzzle(MainWindow& w) {
     }
     // 5. The current board is kept as the fallback text.
     w.BuildBoardTextShown();
+    fallback.emplace(s.DigitsText, s.FixedText);
     w.ClearBoardShown();
     ReadPuzzleFile(s, sv.yield);
     // 6.
     if (s.AbortFlag || s.IsClosing) {
-      w.ApplyBoardText();
+      putBack();
       return;
     }
     // 7.
@@ -136,7 +149,7 @@ void OpenPuzzle(MainWindow& w) {
     if (!IsBoardText(s.FileDigitsText, s.FileFixedText)) {
       s.IsBusy = 0;
       if (!s.IsClosing) sv.messages.Exclaim(kWrongFormat);
-      w.ApplyBoardText();
+      putBack();
       return;
     }
     // 9.
@@ -225,9 +238,7 @@ void MainWindow::CmdHozonClick() {
   BuildBoardTextShown();
   state_.IsBusy = 0;
   WriteQuickSave(state_);
-  if (state_.ErrorFlag && !state_.IsClosing) {
-    services_.messages.Exclaim("ファイルを保存できませんでした。");
-  }
+  if (state_.ErrorFlag && !state_.IsClosing) services_.messages.Exclaim(kCannotSave);
   state_.IsBusy = 0;
 }
 

@@ -157,18 +157,37 @@ TEST_F(SaveOpen, PathOf254CharactersSavesAnd255IsRefused) {
   }
 }
 
-TEST_F(SaveOpen, UnwritableFileEndsTheProgramWithoutTheCloseQuestion) {
+// A failed Save As keeps the program, the board, the timer and the saved state; the user can
+// then choose another folder.
+TEST_F(SaveOpen, AFailedSaveKeepsTheProgramTheBoardAndTheTimerAndAnotherFolderWorks) {
   h.WriteFile("plain", "x");  // a regular file where a folder should be
-  h.board.SetDigit(3, 4);     // so that the quick save at exit shows
+  h.board.SetDigit(3, 4);     // a change since the quick save
+  h.board.SetMemo(2, "12");
+  RunTimerFor(h, 3);
   SaveAs(h.Path("plain") + "/p.dat");
-  EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイル保存エラー、終了します。"});
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイルを保存できませんでした。"});
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(h.window->finished());
-  // The normal shutdown still ran: settings and the quick save at exit are written.
-  EXPECT_TRUE(h.Exists("AppData.dat"));
+  EXPECT_FALSE(h.window->finished());
+  EXPECT_FALSE(h.Exists("AppData.dat")) << "no shutdown ran";
   std::string digits = sample.digits;
   digits[3] = '4';
-  EXPECT_EQ(h.ReadFile("tessera_board.dat"), BoardFile(digits, sample.fixed));
+  EXPECT_EQ(DigitsOf(h.board), digits);
+  EXPECT_EQ(h.board[2].Memo, "12");
+  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_EQ(h.state.TimerSeconds, 3);
+  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_EQ(h.state.IsBusy, 0);
+  // Still unsaved: a new puzzle would ask first.
+  w().TestBoardSaved();
+  EXPECT_EQ(h.state.BoardSaved, 0);
+
+  h.messages = ScriptedMessageBoxes({}, false);
+  SaveAs(h.Path("p.dat"));
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_EQ(h.ReadFile("p.dat"), BoardFile(digits, sample.fixed));
+  EXPECT_FALSE(w().Timer1->isActive());
+  w().TestBoardSaved();
+  EXPECT_EQ(h.state.BoardSaved, 1);
 }
 
 TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
@@ -179,8 +198,8 @@ TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
     SaveAs(h.Path("old.dat"));
   }
   EXPECT_EQ(h.ReadFile("old.dat"), before);
-  EXPECT_EQ(h.Texts().front(), "ファイル保存エラー、終了します。");
-  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts().front(), "ファイルを保存できませんでした。");
+  EXPECT_FALSE(h.window->finished());
 }
 
 TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
@@ -310,14 +329,36 @@ TEST_F(SaveOpen, UnopenableChoicesSayTheFileCouldNotBeOpened) {
   }
 }
 
-TEST_F(SaveOpen, ContentWithoutLineBreakLeavesTheBoardEmpty) {
-  h.WriteFile("flat.dat", std::string(164, '0'));
-  Open(h.Path("flat.dat"));
-  EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen});
-  EXPECT_EQ(DigitsOf(h.board), std::string(81, '0'));
-  EXPECT_EQ(FixedOf(h.board), std::string(81, 'f'));
-  EXPECT_FALSE(w().Command7->isEnabled());
-  EXPECT_EQ(h.state.IsBusy, 0);
+// Files of the right length that cannot be split into two lines: the board comes back as it was
+// before, and the quick save at exit then keeps it.
+TEST_F(SaveOpen, ContentWithoutALineBreakPutsThePreviousBoardBack) {
+  const std::string d = std::string(81, '1'), f = std::string(81, 't');
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"no line break", std::string(164, '0')},
+      {"LF line ends, as an editor on Linux writes", d + "\n" + f + "\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.content.size(), 164u) << c.name;
+    h.WriteFile("flat.dat", c.content);
+    h.messages = ScriptedMessageBoxes({}, false);
+    Open(h.Path("flat.dat"));
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen}) << c.name;
+    EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
+    EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
+    EXPECT_TRUE(StackedAbove(w().lbl1[40], w().l[40])) << c.name;
+    EXPECT_EQ(w().Command2->text(), QStringLiteral("固定解除(&E)")) << c.name;
+    EXPECT_TRUE(w().Command7->isEnabled()) << c.name;
+    EXPECT_EQ(h.state.IsBusy, 0) << c.name;
+  }
+  h.state.QuickSaveAtExit = 1;
+  h.messages = ScriptedMessageBoxes({A::Yes}, false);
+  h.window->close();
+  ASSERT_TRUE(h.window->finished());
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
 }
 
 TEST_F(SaveOpen, CommandsDoNothingWhileBusyOrWhileTheOptionsAreOpen) {
