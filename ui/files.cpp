@@ -35,6 +35,11 @@ std::string::size_type CharacterCount(const std::string& utf8) {
 
 bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
 
+bool IsEmptyBoardText(const std::string& digits, const std::string& fixed) {
+  return digits == std::string(kBoardLineLength, '0') &&
+         fixed == std::string(kBoardLineLength, 'f');
+}
+
 // Asks "終了しますか？" after a failed restore; on Yes the program ends without the close question.
 // True when it ended.
 bool AskToEnd(MainWindow& w) {
@@ -237,13 +242,18 @@ void MainWindow::CmdHozonClick() {
   state_.TimerSkipTick = 1;
   BuildBoardTextShown();
   state_.IsBusy = 0;
-  WriteQuickSave(state_);
+  if (KeepRejectedQuickSave()) {
+    WriteQuickSave(state_);
+  } else {
+    state_.ErrorFlag = 1;
+  }
   if (state_.ErrorFlag && !state_.IsClosing) services_.messages.Exclaim(kCannotSave);
   state_.IsBusy = 0;
 }
 
 void MainWindow::RestoreQuickSave() {
   const ReadOutcome outcome = ReadQuickSave(state_, services_.yield);
+  rejectedQuickSave_ = outcome != ReadOutcome::Ok && QuickSaveHoldsSomething(state_);
   if (outcome == ReadOutcome::ReadFailure) {
     if (IsNoticeWindowLoaded()) HideNoticeWindow();
     if (!state_.IsClosing) services_.messages.Exclaim("ファイルを読み込みエラーです");
@@ -260,6 +270,13 @@ void MainWindow::RestoreQuickSave() {
   }
 }
 
+bool MainWindow::KeepRejectedQuickSave() {
+  if (!rejectedQuickSave_) return true;
+  if (tb::KeepRejectedQuickSave(state_).empty()) return false;
+  rejectedQuickSave_ = false;
+  return true;
+}
+
 void MainWindow::LoadSettings() { tb::LoadSettings(state_); }
 
 // Failures are ignored: the previous file stays when it cannot be replaced.
@@ -268,6 +285,9 @@ void MainWindow::SaveSettings() { tb::SaveSettings(state_); }
 void MainWindow::QuickSaveAtExitStep() {
   if (state_.QuickSaveAtExit != 1) return;
   BuildBoardTextShown();
+  // The empty board a rejected restore left is not worth the file it would replace.
+  if (rejectedQuickSave_ && IsEmptyBoardText(state_.DigitsText, state_.FixedText)) return;
+  if (!KeepRejectedQuickSave()) return;
   if (WriteQuickSave(state_)) return;
   // One retry, with the settings written again in between; its result is not looked at.
   if (!state_.SkipSettingsSave) SaveSettings();

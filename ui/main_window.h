@@ -222,6 +222,10 @@ class MainWindow final : public QWidget, private BoardObserver {
   bool settingsLoaded_ = false;  // a close before this must not write the settings
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
+  // The quick-save file is one start-up could not use: it is kept aside before a quick save
+  // replaces it, and the empty board it left is not written over it at all.
+  bool rejectedQuickSave_ = false;
+  bool KeepRejectedQuickSave();
 };
 
 // Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.

@@ -1,4 +1,7 @@
 // "簡単保存(&H)", the restore at start-up and the quick save at exit, across real restarts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 
 #include "files_fixture.h"
@@ -223,6 +226,87 @@ TEST(QuickRestore, YesAfterAFailedApplyEndsToo) {
   EXPECT_FALSE(h.Start(false));
   EXPECT_TRUE(h.window->finished());
   EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskEnd});
+}
+
+// A quick save that start-up could not use is never destroyed: the empty board it left is not
+// written over it, whatever "終了しますか？" got; once the user has played, the exit keeps it
+// aside as tessera_board.rejected.dat before the new board takes its place.
+TEST(QuickRestore, ARejectedFileIsKeptThroughBothAnswersAndALaterGame) {
+  const std::string d = std::string(81, '0'), f = std::string(81, 'f');
+  std::string upperT = f;
+  upperT[3] = 'T';
+  struct Case {
+    const char* name;
+    std::string content;
+    bool asks;       // "終了しますか？" comes
+    bool readError;  // after "ファイルを読み込みエラーです"
+  };
+  std::vector<Case> cases = {
+      {"one CR LF too many", BoardFile(d, f) + "\r\n", true, false},
+      {"LF line ends", d + "\n" + f, true, false},
+      {"upper-case T", BoardFile(std::string(80, '0') + "4", upperT), false, false},
+      {"no line break", std::string(164, '0'), true, true},
+  };
+  if (geteuid() != 0) cases.push_back({"no read permission", Sample().File(), true, true});
+  for (const Case& c : cases) {
+    for (A answer : {A::Yes, A::No}) {
+      if (!c.asks && answer == A::Yes) continue;
+      SCOPED_TRACE(std::string(c.name) + (answer == A::Yes ? ", Yes" : ", No"));
+      // The start-up's boxes, then the close question.
+      std::vector<A> answers;
+      if (c.readError) answers.push_back(A::Ok);
+      if (c.asks) answers.push_back(answer);
+      answers.push_back(A::Yes);
+      Harness first(answers);
+      first.WriteFile("tessera_board.dat", c.content);
+      if (std::string(c.name) == "no read permission") {
+        ASSERT_EQ(::chmod(first.Path("tessera_board.dat").c_str(), 0), 0);
+      }
+      first.Start(false);
+      if (!first.window->finished()) first.window->close();
+      ASSERT_TRUE(first.window->finished());
+      ::chmod(first.Path("tessera_board.dat").c_str(), 0644);
+      EXPECT_EQ(first.ReadFile("tessera_board.dat"), c.content);
+      EXPECT_FALSE(first.Exists("tessera_board.rejected.dat"));
+
+      // A later game on the same folder: the rejected file is moved aside, the board saved.
+      answers.back() = A::Yes;
+      if (c.asks) answers[answers.size() - 2] = A::No;
+      SecondRun later(first, answers);
+      ASSERT_TRUE(later.Start(false));
+      later.board.SetDigit(3, 4);
+      later.window->close();
+      ASSERT_TRUE(later.window->finished());
+      EXPECT_EQ(later.ReadFile("tessera_board.rejected.dat"), c.content);
+      std::string digits = d;
+      digits[3] = '4';
+      EXPECT_EQ(later.ReadFile("tessera_board.dat"), BoardFile(digits, f));
+
+      // The saved board comes back, and the next exit leaves the kept file alone.
+      SecondRun third(first, {A::Yes});
+      ASSERT_TRUE(third.Start(false));
+      EXPECT_EQ(third.Texts(), std::vector<std::string>{});
+      EXPECT_EQ(DigitsOf(third.board), digits);
+      third.board.SetDigit(4, 5);
+      third.window->close();
+      EXPECT_EQ(third.ReadFile("tessera_board.rejected.dat"), c.content);
+      EXPECT_FALSE(third.Exists("tessera_board.rejected-2.dat"));
+    }
+  }
+}
+
+// "簡単保存(&H)" keeps a rejected file aside too; a second rejected file gets the next name.
+TEST(QuickRestore, TheQuickSaveButtonKeepsARejectedFileAndKeptFilesAreNeverReplaced) {
+  const std::string first = std::string(164, '1'), second = std::string(164, '2');
+  Harness h({A::Ok, A::No, A::Yes});
+  h.WriteFile("tessera_board.dat", first);
+  h.WriteFile("tessera_board.rejected.dat", second);
+  ASSERT_TRUE(h.Start(false));
+  h.window->CmdHozonClick();
+  EXPECT_EQ(h.Texts(), (std::vector<std::string>{kReadError, kAskEnd, kAskSave}));
+  EXPECT_EQ(h.ReadFile("tessera_board.rejected.dat"), second);
+  EXPECT_EQ(h.ReadFile("tessera_board.rejected-2.dat"), first);
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
 }
 
 TEST(QuickRestore, RestoredDigitsTakeTheirColours) {
