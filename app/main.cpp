@@ -121,10 +121,19 @@ int main(int argc, char** argv) {
   const std::string folder =
       tb::ResolveDataFolder(QCoreApplication::applicationDirPath().toStdString(), options.folder);
 
+  // For tools that wait for the program: one line on standard error once the window shows, and
+  // one as each message box comes up.
+  const bool reportShown = qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN");
   std::unique_ptr<tb::MessageBoxes> boxes;
   if (const char* answers = std::getenv("TESSERA_BOARD_ANSWERS")) {
     boxes =
         std::make_unique<tb::ScriptedMessageBoxes>(tb::ScriptedMessageBoxes::ParseList(answers));
+  } else if (reportShown) {
+    boxes = tb::MakeQtMessageBoxes([](const tb::ShownMessage& box) {
+      std::fprintf(stderr, "tessera_board: box: %s: %s\n", tb::IconName(box.icon),
+                   box.text.c_str());
+      std::fflush(stderr);
+    });
   } else {
     boxes = tb::MakeQtMessageBoxes();
   }
@@ -162,13 +171,12 @@ int main(int argc, char** argv) {
     return tb::CountRunningCopies([&state] { return state.IsClosing != 0; });
   };
   tb::MainWindow window(state, board, services);
-  // SIGTERM, SIGHUP and the session's end close as at a system shutdown.
+  // SIGTERM, SIGHUP, SIGINT and the session's end close as at a system shutdown.
   tb::TerminationSignals terminations;
   QObject::connect(&terminations, &tb::TerminationSignals::TerminationRequested, &window,
                    [&window](int) { window.CloseForShutdown(); });
   tb::ConnectSessionEnd(app, &window, [&window] { window.CloseForShutdown(); });
-  // For start-up timing (bench/startup.sh): one line on standard error once the window shows.
-  if (qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN")) {
+  if (reportShown) {
     QObject::connect(&window, &tb::MainWindow::shownAfterStartUp, [] {
       std::fprintf(stderr, "tessera_board: shown\n");
       std::fflush(stderr);

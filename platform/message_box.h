@@ -22,7 +22,7 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   // Shows one box titled "tessera_board" and waits for the answer.
   virtual MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) = 0;
-  // Closes the box being shown, if any, as its Cancel (or OK) would: a shutdown does not wait.
+  // Closes every box being shown, as its Cancel (or OK) would: a shutdown does not wait.
   virtual void CloseOpen() {}
 
   MessageAnswer Inform(const std::string& text) {
@@ -40,8 +40,9 @@ class MessageBoxes {
   }
 };
 
-// Real dialogs.
-std::unique_ptr<MessageBoxes> MakeQtMessageBoxes();
+// Real dialogs. `onShow`, when set, runs as each box comes up (for tools that wait for one).
+std::unique_ptr<MessageBoxes> MakeQtMessageBoxes(
+    std::function<void(const ShownMessage&)> onShow = nullptr);
 
 // For automation: prints each box on standard error as "tessera_board: <icon>: <text> -> <answer>"
 // and answers from the list (yes, no, cancel, ok); once the list is used up, cancel (ok for a

@@ -159,11 +159,10 @@ void MainWindow::CloseForShutdown() {
   // A shutdown during the early start-up (the notice fetch, the refusal of a second copy) would
   // otherwise write settings that were never read.
   if (!settingsLoaded_) state_.SkipSettingsSave = 1;
-  if (askingToClose_) {
-    // The close under way goes on without waiting for the answer.
-    services_.messages.CloseOpen();
-    return;
-  }
+  // No box or dialog waits for an answer: the step that showed it goes on as if cancelled.
+  services_.messages.CloseOpen();
+  services_.files.CloseOpen();
+  if (askingToClose_) return;  // the close under way goes on without the answer
   if (isVisible()) {
     close();
   } else if (CloseRequest()) {
