@@ -78,11 +78,20 @@ void MainWindow::BuildLayout() {
   Frame3->raise();
   RaiseEdgeLines();
 
-  connect(Frame2->Command15, &QPushButton::clicked, this, [this] { Command15Click(); });
-  connect(Frame1->Command13, &QPushButton::clicked, this, [this] { Command13Click(); });
+  connect(Frame2->Command15, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command15Click();
+  });
+  connect(Frame1->Command13, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command13Click();
+  });
   for (QCheckBox* box : {Frame1->Check2, Frame1->Check3, Frame1->Check4, Frame1->Check5,
                          Frame1->Check6, Frame1->Check7, Frame1->Check8}) {
-    connect(box, &QCheckBox::clicked, this, [this, box] { CheckOptionClick(box); });
+    connect(box, &QCheckBox::clicked, this, [this, box] {
+      const StepScope step(*this);
+      CheckOptionClick(box);
+    });
   }
   for (int k = 0; k < 9; ++k) {
     connect(Frame1->cmdColor[k], &QPushButton::clicked, this, [this, k] { CmdColorClick(k); });
@@ -199,25 +208,68 @@ void MainWindow::BuildCommandColumn() {
   Command14 = AddCommand("Command14", "オプション(&M)", 8280, 495);
   Command3 = AddCommand("Command3", "閉じる(&N)", 8880, 495);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command1Click();
+  });
+  connect(Command2, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command2Click();
+  });
   connect(Command3, &QPushButton::clicked, this, [this] {
     HideOptionsPanel();
     close();
   });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Command5Click(); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6Click(); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Command7Click(); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Command8Click(); });
-  connect(Command10, &QPushButton::clicked, this, [this] { Command10Click(); });
-  connect(Command11, &QPushButton::clicked, this, [this] { Command11Click(); });
-  connect(Command12, &QPushButton::clicked, this, [this] { Command12Click(); });
-  connect(Command14, &QPushButton::clicked, this, [this] { Command14Click(); });
-  connect(cmdHozon, &QPushButton::clicked, this, [this] { CmdHozonClick(); });
-  connect(Check1, &QCheckBox::clicked, this, [this] { Check1Click(); });
-  connect(Combo1, &QComboBox::activated, this, [this] { Combo1Change(); });
+  connect(Command4, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command4Click();
+  });
+  connect(Command5, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command5Click();
+  });
+  connect(Command6, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command6Click();
+  });
+  connect(Command7, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command7Click();
+  });
+  connect(Command8, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command8Click();
+  });
+  connect(Command10, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command10Click();
+  });
+  connect(Command11, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command11Click();
+  });
+  connect(Command12, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command12Click();
+  });
+  connect(Command14, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    Command14Click();
+  });
+  connect(cmdHozon, &QPushButton::clicked, this, [this] {
+    const StepScope step(*this);
+    CmdHozonClick();
+  });
+  connect(Check1, &QCheckBox::clicked, this, [this] {
+    const StepScope step(*this);
+    Check1Click();
+  });
+  connect(Combo1, &QComboBox::activated, this, [this] {
+    const StepScope step(*this);
+    Combo1Change();
+  });
   connect(Combo1, &QComboBox::editTextChanged, this, [this] {
+    const StepScope step(*this);
     if (!Combo1->signalsBlocked()) Combo1Change();
   });
   Combo1->installEventFilter(this);

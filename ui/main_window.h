@@ -62,6 +62,19 @@ class MainWindow final : public QWidget, private BoardObserver {
   Board& board() { return board_; }
   Services& services() { return services_; }
 
+  // Held by every event handler that can run a step (one that yields or asks): a close that
+  // arrives meanwhile writes the files only once the outermost step has returned.
+  class StepScope {
+   public:
+    explicit StepScope(MainWindow& window);
+    ~StepScope();
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    MainWindow& window_;
+  };
+
   // --- Start-up and shutdown -----------------------------------------------------------------
   // Runs the start-up sequence; returns false when it stopped (the window is then closed).
   bool StartUp();
@@ -205,8 +218,12 @@ class MainWindow final : public QWidget, private BoardObserver {
   void AddSeparator(int index, int topTw);
   void StartUpStop();
   void ErrorExit();
-  // Steps 1 to 6 of the close request; false when the user declined.
+  // The close request's question; false when the user declined.
   bool CloseRequest();
+  // Asks, then writes the files and unloads, at once or when the running step is over.
+  void RequestClose();
+  // The settings and the quick save at exit.
+  void WriteAtClose();
   void Unload();
   void ShowMainAfterStartUp();
   void NoticeFetch();
@@ -222,6 +239,8 @@ class MainWindow final : public QWidget, private BoardObserver {
   bool settingsLoaded_ = false;  // a close before this must not write the settings
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
+  int runningSteps_ = 0;         // StepScopes alive
+  bool closeDeferred_ = false;   // a close waits for the running step
   // The quick-save file is one start-up could not use: it is kept aside before a quick save
   // replaces it, and the empty board it left is not written over it at all.
   bool rejectedQuickSave_ = false;

@@ -32,6 +32,7 @@ void MainWindow::HoverStep(int cell) {
 }
 
 void MainWindow::CellClick(int cell, bool rightButton) {
+  const StepScope step(*this);
   if (state_.IsGenerating || state_.IsBusy || state_.IsOptionsOpen) return;
   if (state_.IsPadOpen) {
     ClosePad();  // this click only closes the pad
@@ -45,6 +46,7 @@ void MainWindow::CellClick(int cell, bool rightButton) {
 }
 
 void MainWindow::MemoStripClick(int cell, bool rightButton) {
+  const StepScope step(*this);
   if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
   if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
   state_.CurrentCell = static_cast<uint8_t>(cell);
@@ -96,6 +98,7 @@ void MainWindow::KeyHighlight(int key) {
 }
 
 void MainWindow::KeyStep(int key) {
+  const StepScope step(*this);
   services_.yield.Yield();
   const int cell = state_.CurrentCell;
   if (key != kKeyClose) {

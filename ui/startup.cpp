@@ -150,6 +150,7 @@ void MainWindow::StartUpStop() {
   if (finished_) return;  // a shutdown during the start-up has ended it already
   state_.ExitWithoutAsking = 1;
   CloseRequest();
+  WriteAtClose();
   Unload();
 }
 
@@ -163,24 +164,40 @@ void MainWindow::CloseForShutdown() {
   services_.messages.CloseOpen();
   services_.files.CloseOpen();
   if (askingToClose_) return;  // the close under way goes on without the answer
-  if (isVisible()) {
-    close();
-  } else if (CloseRequest()) {
-    Unload();
-  }
+  RequestClose();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!finished_) RequestClose();
+  // The window goes with the program only: Unload hides it.
   if (finished_) {
     event->accept();
-    return;
-  }
-  if (!CloseRequest()) {
+  } else {
     event->ignore();
+  }
+}
+
+void MainWindow::RequestClose() {
+  if (closeDeferred_) return;  // already on its way
+  if (!CloseRequest()) return;
+  // A close that comes inside a running step (one of its yields, questions or dialogs) would save
+  // a board the step has half changed: the step stops at its next check, and the files are
+  // written once it has returned.
+  if (runningSteps_ > 0) {
+    closeDeferred_ = true;
     return;
   }
-  event->accept();
+  WriteAtClose();
   Unload();
+}
+
+MainWindow::StepScope::StepScope(MainWindow& window) : window_(window) { ++window_.runningSteps_; }
+
+MainWindow::StepScope::~StepScope() {
+  if (--window_.runningSteps_ > 0 || !window_.closeDeferred_ || window_.finished_) return;
+  window_.closeDeferred_ = false;
+  window_.WriteAtClose();
+  window_.Unload();
 }
 
 bool MainWindow::CloseRequest() {
@@ -197,6 +214,10 @@ bool MainWindow::CloseRequest() {
       return false;
     }
   }
+  return true;
+}
+
+void MainWindow::WriteAtClose() {
   // A shutdown before the quick-saved board is back would write the empty board over it.
   const bool quickSave = !(shutdownClose_ && !boardRestored_);
   try {
@@ -211,7 +232,6 @@ bool MainWindow::CloseRequest() {
       }
     }
   }
-  return true;
 }
 
 void MainWindow::Unload() {
