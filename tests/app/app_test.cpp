@@ -243,18 +243,48 @@ TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
       {"stray", 2, "Unexpected argument 'stray'."},
       {"-platform offscreen --version", 0, "tessera_board "},
       {"--platform offscreen -style=fusion --help", 0, "--notice-server"},
+      {"--folder ''", 2, "The folder given with --folder is empty."},
+      {"--folder=", 2, "The folder given with --folder is empty."},
+      {"--folder @/missing", 2, "There is no folder '@/missing'."},
+      {"--folder @/tessera_board.dat", 2, "'@/tessera_board.dat' is not a folder."},
   };
   TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const std::string out = folder.path + "/out.txt";
+    // "@" stands for the test's folder.
+    std::string arguments = c.arguments, said = c.said;
+    for (std::string* text : {&arguments, &said}) {
+      for (size_t at; (at = text->find('@')) != std::string::npos;) {
+        text->replace(at, 1, folder.path);
+      }
+    }
     const std::string command =
-        std::string(TB_PROGRAM) + " " + c.arguments + " > " + out + " 2>&1 < /dev/null";
+        std::string(TB_PROGRAM) + " " + arguments + " > " + out + " 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_NE(Contents(out).find(c.said), std::string::npos) << Contents(out);
+    EXPECT_NE(Contents(out).find(said), std::string::npos) << Contents(out);
   }
+  EXPECT_FALSE(fs::exists(folder.path + "/missing"));
+}
+
+// A folder whose name is not UTF-8 is the folder the files go to, byte for byte.
+TEST(Program, AFolderNameThatIsNotUtf8IsUsedAsItIs) {
+  TempFolder parent;
+  const std::string odd = parent.path + "/\xff\xfe-\x82\xa0";
+  ASSERT_TRUE(fs::create_directory(odd));
+  std::ofstream(odd + "/tessera_board.dat", std::ios::binary) << std::string(81, '0') << "\r\n"
+                                                              << std::string(81, 'f');
+  Process run = Start(odd, "", "run.err");
+  ASSERT_TRUE(WaitForStderr(run, "tessera_board: shown")) << run.Stderr();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  EXPECT_TRUE(fs::exists(odd + "/AppData.dat"));
+  // Nothing went to a folder of a converted name.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(parent.path)) ++entries;
+  EXPECT_EQ(entries, 2);  // the odd folder and the quick save of the TempFolder itself
 }
 
 TEST(Program, HelpListsTheOptions) {
