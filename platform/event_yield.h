@@ -1,10 +1,10 @@
 #pragma once
 // The window's yield: runs pending window events, at most about every 10 ms, so that loops with
-// many yield points stay fast while the window stays live. A call between two runs costs one
-// relaxed atomic load: a ticker thread raises the flag, the window's thread clears it.
-#include <atomic>
+// many yield points stay fast while the window stays live. Whether events are due is read from
+// the clock, so nothing wakes the process while no long operation runs.
+#include <QElapsedTimer>
+#include <QMetaObject>
 #include <chrono>
-#include <thread>
 
 #include "core/hooks.h"
 
@@ -12,20 +12,32 @@ namespace tb {
 
 class EventYield final : public YieldHook {
  public:
+  // Needs the application object: the yield listens to its event loop.
   explicit EventYield(std::chrono::milliseconds period = std::chrono::milliseconds(10));
   ~EventYield() override;
   EventYield(const EventYield&) = delete;
   EventYield& operator=(const EventYield&) = delete;
 
+  // The events run at the first yield, and then at the first yield once `period` has passed
+  // since the last run. A clock read costs as much as the work between the generator's yields:
+  // while yields come that fast, only every so many of them reads the clock.
   void Yield() override {
-    if (due_.load(std::memory_order_relaxed)) RunEvents();
+    if (--untilClockRead_ <= 0) ReadClock();
   }
-  // Runs pending events now, whatever the ticker says.
+  // Runs pending events now, whatever the clock says.
   void RunEvents();
 
  private:
-  std::atomic<bool> due_{true};
-  std::jthread ticker_;
+  void ReadClock();
+
+  qint64 periodNs_;
+  QElapsedTimer clock_;
+  bool everRun_ = false;
+  qint64 lastRunNs_ = 0;
+  qint64 lastReadNs_ = 0;
+  int stride_ = 1;          // yields from one clock read to the next
+  int untilClockRead_ = 0;  // yields left before the next read
+  QMetaObject::Connection idle_;
 };
 
 }  // namespace tb
