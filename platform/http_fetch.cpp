@@ -1,17 +1,20 @@
 #include "platform/http_fetch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 #include <memory>
-#include <thread>
 
 namespace tb {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The charset parameter of a Content-Type value, quotes removed.
 std::string CharsetOf(const QByteArray& content_type) {
@@ -59,10 +62,12 @@ HttpFetchResult HttpGet(const std::string& url, YieldHook& yield, const HttpFetc
   // Qt's own buffer is unlimited by default: an endless body would be read on, gigabytes of it,
   // until the window's thread came round to the cut. One byte more than is kept shows the cut.
   reply->setReadBufferSize(static_cast<qint64>(options.max_body_bytes) + 1);
-  const Clock::time_point start = Clock::now();
-  Clock::time_point last_progress = start;
+  QEventLoop wait;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last_progress_ms = 0;
   bool refused_redirect = false;
-  const auto moved = [&] { last_progress = Clock::now(); };
+  const auto moved = [&] { last_progress_ms = clock.elapsed(); };
 
   const auto take_body = [&] {
     if (result.truncated) return;
@@ -94,21 +99,55 @@ HttpFetchResult HttpGet(const std::string& url, YieldHook& yield, const HttpFetc
       reply->abort();
     }
   });
+  QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
 
+  // The wait ends when the reply has finished, when a stage has stood still for stage_timeout or
+  // all of them together have taken four times as long, or when the caller stops waiting.
+  const char* given_up = nullptr;
   const auto give_up = [&](const char* why) {
+    if (given_up != nullptr || reply->isFinished()) return;
+    given_up = why;
     reply->abort();
-    HttpFetchResult failed;
-    failed.error = why;
-    return failed;
+    wait.quit();
   };
-  const auto stage = options.stage_timeout;
-  while (!reply->isFinished()) {
-    yield.Yield();
-    if (reply->isFinished()) break;
-    if (options.stop_waiting && options.stop_waiting()) return give_up("given up");
-    const Clock::time_point now = Clock::now();
-    if (now - last_progress > stage || now - start > 4 * stage) return give_up("timed out");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const qint64 stage_ms = options.stage_timeout.count();
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  // Armed for the nearer of the two limits; progress since then only moves the stage's limit on,
+  // so the timer is re-armed when it fires early rather than at every chunk.
+  const auto arm = [&] {
+    const qint64 now = clock.elapsed();
+    if (now - last_progress_ms > stage_ms || now > 4 * stage_ms) {
+      give_up("timed out");
+      return;
+    }
+    const qint64 until = std::min(last_progress_ms + stage_ms, 4 * stage_ms) + 1 - now;
+    deadline.start(static_cast<int>(std::clamp<qint64>(until, 0, std::numeric_limits<int>::max())));
+  };
+  QObject::connect(&deadline, &QTimer::timeout, arm);
+  // The caller's flag is set by a window event (a close request): it is tested after each batch
+  // of events, as the loop goes back to waiting.
+  QMetaObject::Connection after_events;
+  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+      loop != nullptr && options.stop_waiting) {
+    after_events = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [&] {
+      if (options.stop_waiting()) give_up("given up");
+    });
+  }
+  if (options.stop_waiting && options.stop_waiting()) give_up("given up");
+  if (given_up == nullptr && !reply->isFinished()) {
+    arm();
+    if (given_up == nullptr) wait.exec();
+    // Every event loop ends, this one too, once the program quits.
+    give_up("given up");
+  }
+  QObject::disconnect(after_events);
+  deadline.stop();
+  if (given_up != nullptr) {
+    HttpFetchResult failed;
+    failed.error = given_up;
+    return failed;
   }
   take_body();
 

@@ -1,5 +1,5 @@
 #pragma once
-// One HTTP GET that waits for its reply through the yield hook, so the window stays live.
+// One HTTP GET that waits for its reply in an event loop of its own, so the window stays live.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -16,7 +16,8 @@ struct HttpFetchOptions {
   std::chrono::milliseconds stage_timeout{20000};
   // Bytes of body kept; the transfer stops once this much has come.
   std::size_t max_body_bytes = std::size_t{1} << 20;
-  // Tested after each yield; true gives the request up (the program is closing).
+  // Tested after each batch of events while the reply is awaited; true gives the request up (the
+  // program is closing).
   std::function<bool()> stop_waiting;
 };
 
@@ -31,7 +32,8 @@ struct HttpFetchResult {
 };
 
 // GETs `url` (http or https). Redirects are followed only to the same host, never from https
-// down to http. The hook must run the window's events: the reply is only seen through them.
+// down to http. `yield` is called before the request is made; the wait for the reply runs the
+// window's events itself, and sleeps while nothing comes.
 HttpFetchResult HttpGet(const std::string& url, YieldHook& yield,
                         const HttpFetchOptions& options = {});
 

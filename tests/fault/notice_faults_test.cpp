@@ -47,11 +47,13 @@ TEST_F(NoticeServerFaults, AnEndlessBodyIsCutAndItsNoticeShown) {
   // Once the body flows, the window's thread is busy elsewhere for a while (painting the splash,
   // a slow machine): the transfer must not run on meanwhile.
   bool busy_once = false;
-  yield_.during = [&] {
+  QTimer elsewhere;
+  QObject::connect(&elsewhere, &QTimer::timeout, [&] {
     if (busy_once || server.sent() == 0) return;
     busy_once = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  };
+  });
+  elsewhere.start(1);
   NoticeStep& step = Run(server.Host());
   EXPECT_TRUE(busy_once);
   ASSERT_TRUE(step.IsNoticeWindowLoaded());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QCoreApplication>
+#include <QTimer>
 #include <string>
 
 #include "platform/http_fetch.h"
@@ -151,13 +154,33 @@ TEST_F(HttpFetchTest, FollowsARedirectOnTheSameHostOnly) {
   EXPECT_EQ(other.requests().size(), 1u);  // only the direct request above
 }
 
-TEST_F(HttpFetchTest, StopsWaitingWhenAskedTo) {
+TEST_F(HttpFetchTest, StopsWaitingWhenAnEventAsksItTo) {
   server_.SetMode(TestHttpServer::Mode::Silent);
   options_.stage_timeout = std::chrono::milliseconds(600000);
-  options_.stop_waiting = [this] { return yield_.calls > 20; };
+  // As a close request does: an event handler sets the flag.
+  bool closing = false;
+  options_.stop_waiting = [&closing] { return closing; };
+  QTimer::singleShot(100, [&closing] { closing = true; });
   const HttpFetchResult result = Get(Page());
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "given up");
+  EXPECT_TRUE(result.body.empty());
+}
+
+long ThreadVoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+TEST_F(HttpFetchTest, TheWaitSleepsWhileNothingComes) {
+  server_.SetMode(TestHttpServer::Mode::Silent);
+  options_.stage_timeout = std::chrono::milliseconds(400);
+  const long before = ThreadVoluntarySwitches();
+  const HttpFetchResult result = Get(Page());
+  EXPECT_EQ(result.error, "timed out");
+  // Waking every millisecond to look would be about 400.
+  EXPECT_LT(ThreadVoluntarySwitches() - before, 40);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "tests/ui/notice_test_fixture.h"
@@ -175,12 +176,11 @@ TEST_F(NoticeStepTest, WithoutAServerNothingHappens) {
 TEST_F(NoticeStepTest, ACloseRequestDuringTheFetchEndsItWithoutAMessage) {
   server_.SetMode(TestHttpServer::Mode::Silent);
   NoticeStep& step = MakeStep(Server(), 600000);
-  yield_.during = [&] {
-    if (yield_.calls > 10) {
-      state_.IsClosing = 1;
-      step.UnloadWindows();  // the close request unloads the splash
-    }
-  };
+  // The close request comes as an event while the reply is awaited, and unloads the splash.
+  QTimer::singleShot(100, [&] {
+    state_.IsClosing = 1;
+    step.UnloadWindows();
+  });
   step.RunFetch();
   EXPECT_FALSE(step.IsSplashLoaded());
   step.FinishStep();  // were it run anyway: no message while closing
