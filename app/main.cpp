@@ -7,9 +7,11 @@
 #include <QFontDatabase>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_state.h"
@@ -23,6 +25,7 @@
 #include "platform/instance_guard.h"
 #include "platform/media_control.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialogs.h"
 #include "platform/qt_texts.h"
 #include "platform/termination.h"
 #include "platform/window_list.h"
@@ -157,19 +160,24 @@ int main(int argc, char** argv) {
   // one as each message box comes up.
   const bool reportShown = qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN");
   std::unique_ptr<tb::MessageBoxes> boxes;
+  tb::QtMessageBoxes* realBoxes = nullptr;
   if (const char* answers = std::getenv("TESSERA_BOARD_ANSWERS")) {
     boxes =
         std::make_unique<tb::ScriptedMessageBoxes>(tb::ScriptedMessageBoxes::ParseList(answers));
-  } else if (reportShown) {
-    boxes = tb::MakeQtMessageBoxes([](const tb::ShownMessage& box) {
-      std::fprintf(stderr, "tessera_board: box: %s: %s\n", tb::IconName(box.icon),
-                   box.text.c_str());
-      std::fflush(stderr);
-    });
   } else {
-    boxes = tb::MakeQtMessageBoxes();
+    std::function<void(const tb::ShownMessage&)> report;
+    if (reportShown) {
+      report = [](const tb::ShownMessage& box) {
+        std::fprintf(stderr, "tessera_board: box: %s: %s\n", tb::IconName(box.icon),
+                     box.text.c_str());
+        std::fflush(stderr);
+      };
+    }
+    std::unique_ptr<tb::QtMessageBoxes> real = tb::MakeQtMessageBoxes(std::move(report));
+    realBoxes = real.get();
+    boxes = std::move(real);
   }
-  std::unique_ptr<tb::FileDialogs> dialogs = tb::MakeQtFileDialogs();
+  std::unique_ptr<tb::QtFileDialogs> dialogs = tb::MakeQtFileDialogs();
   tb::EventYield yield;
   // The same draws as std::mt19937, made 624 at a time: a grid takes a third of the time.
   tb::BufferedMt19937 random(tb::Mt19937Random::ClockSeed());
@@ -203,6 +211,10 @@ int main(int argc, char** argv) {
     return tb::CountRunningCopies([&state] { return state.IsClosing != 0; });
   };
   tb::MainWindow window(state, board, services);
+  // Centred over the window on screen, and no task-bar entry of their own.
+  const tb::DialogParent over = [&window] { return window.DialogParentWindow(); };
+  if (realBoxes != nullptr) realBoxes->SetParent(over);
+  dialogs->SetParent(over);
   // SIGTERM, SIGHUP, SIGINT and the session's end close as at a system shutdown.
   tb::TerminationSignals terminations;
   QObject::connect(&terminations, &tb::TerminationSignals::TerminationRequested, &window,

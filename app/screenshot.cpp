@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialogs.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {

@@ -19,6 +19,7 @@
 #include "platform/event_yield.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialogs.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {

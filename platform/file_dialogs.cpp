@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/qt_dialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace tb {
 namespace {
@@ -47,47 +50,67 @@ class SaveDialog final : public QFileDialog {
   }
 };
 
-class QtFileDialogs final : public FileDialogs {
+class QFileDialogs final : public QtFileDialogs {
  public:
+  void SetParent(DialogParent parent) override { parent_ = std::move(parent); }
   void CloseOpen() override {
     if (open_ != nullptr) open_->reject();
   }
   std::optional<std::string> GetOpenFile(const std::string& filter) override {
-    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
-    const Showing showing(open_, &dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-      return std::nullopt;
-    }
-    return dialog.selectedFiles().first().toStdString();
+    const Showing dialog(open_,
+                         new QFileDialog(Parent(), QString(), QString(), ToQtFilter(filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return Run(*dialog);
   }
   std::optional<std::string> GetSaveFile(const std::string& filter) override {
-    SaveDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
-    const Showing showing(open_, &dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setDefaultSuffix(QString());
+    const Showing dialog(open_, new SaveDialog(Parent(), QString(), QString(), ToQtFilter(filter)));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setDefaultSuffix(QString());
+    return Run(*dialog);
+  }
+
+ private:
+  QWidget* Parent() const { return parent_ ? parent_() : nullptr; }
+
+  // A dialog that went with its window meanwhile was rejected: cancelled.
+  static std::optional<std::string> Run(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;
     }
     return dialog.selectedFiles().first().toStdString();
   }
 
- private:
-  // The dialog on screen while it runs.
-  struct Showing {
-    Showing(QPointer<QFileDialog>& slot, QFileDialog* dialog) : slot_(slot) { slot_ = dialog; }
-    ~Showing() { slot_ = nullptr; }
+  // The dialog on screen while it runs. On the heap: the window it is shown over may go while it
+  // is up, and takes it along.
+  class Showing {
+   public:
+    Showing(QPointer<QFileDialog>& slot, QFileDialog* dialog) : slot_(slot), dialog_(dialog) {
+      slot_ = dialog;
+    }
+    ~Showing() {
+      slot_ = nullptr;
+      delete dialog_.data();
+    }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+    QFileDialog* operator->() const { return dialog_.data(); }
+    QFileDialog& operator*() const { return *dialog_; }
+
+   private:
     QPointer<QFileDialog>& slot_;
+    QPointer<QFileDialog> dialog_;
   };
+
+  DialogParent parent_;
   QPointer<QFileDialog> open_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileDialogs> MakeQtFileDialogs() { return std::make_unique<QtFileDialogs>(); }
+std::unique_ptr<QtFileDialogs> MakeQtFileDialogs() { return std::make_unique<QFileDialogs>(); }
 
 }  // namespace tb

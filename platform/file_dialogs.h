@@ -19,6 +19,6 @@ class FileDialogs {
   virtual void CloseOpen() {}
 };
 
-std::unique_ptr<FileDialogs> MakeQtFileDialogs();
+// The real dialogs are in platform/qt_dialogs.h.
 
 }  // namespace tb

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/qt_dialogs.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -83,10 +85,12 @@ MessageAnswer ScriptedMessageBoxes::Show(MessageIcon icon, const std::string& te
 
 namespace {
 
-class QtMessageBoxes final : public MessageBoxes {
+class QMessageBoxes final : public QtMessageBoxes {
  public:
-  explicit QtMessageBoxes(std::function<void(const ShownMessage&)> onShow)
+  explicit QMessageBoxes(std::function<void(const ShownMessage&)> onShow)
       : onShow_(std::move(onShow)) {}
+
+  void SetParent(DialogParent parent) override { parent_ = std::move(parent); }
 
   void CloseOpen() override {
     // Boxes can stack, one shown from an event while another waits: each is ended.
@@ -97,38 +101,43 @@ class QtMessageBoxes final : public MessageBoxes {
   }
 
   MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) override {
-    QMessageBox box;
-    open_.push_back(&box);
+    // On the heap: the window it is shown over may go while it is up, and takes it along.
+    const QPointer<QMessageBox> box = new QMessageBox(parent_ ? parent_() : nullptr);
+    open_.push_back(box);
     struct Remove {
       std::vector<QPointer<QMessageBox>>& open;
-      ~Remove() { open.pop_back(); }
+      ~Remove() {
+        delete open.back().data();
+        open.pop_back();
+      }
     } remove{open_};
-    box.setWindowTitle(QStringLiteral("tessera_board"));
-    box.setText(QString::fromStdString(text));
-    box.setTextFormat(Qt::PlainText);
+    box->setWindowTitle(QStringLiteral("tessera_board"));
+    box->setText(QString::fromStdString(text));
+    box->setTextFormat(Qt::PlainText);
     switch (icon) {
       case MessageIcon::Information:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
       case MessageIcon::Warning:
       case MessageIcon::Exclamation:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
       case MessageIcon::Question:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     }
     if (onShow_) onShow_({icon, text, buttons});
     if (buttons == MessageButtons::Ok) {
-      box.setStandardButtons(QMessageBox::Ok);
-      box.setWindowFlag(Qt::WindowStaysOnTopHint, icon == MessageIcon::Warning);
-      box.exec();
+      box->setStandardButtons(QMessageBox::Ok);
+      box->setWindowFlag(Qt::WindowStaysOnTopHint, icon == MessageIcon::Warning);
+      box->exec();
       return MessageAnswer::Ok;
     }
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    // A box that went with its window is rejected: Cancel.
+    switch (box->exec()) {
       case QMessageBox::Yes:
         return MessageAnswer::Yes;
       case QMessageBox::No:
@@ -140,13 +149,15 @@ class QtMessageBoxes final : public MessageBoxes {
 
  private:
   std::function<void(const ShownMessage&)> onShow_;
+  DialogParent parent_;
   std::vector<QPointer<QMessageBox>> open_;
 };
 
 }  // namespace
 
-std::unique_ptr<MessageBoxes> MakeQtMessageBoxes(std::function<void(const ShownMessage&)> onShow) {
-  return std::make_unique<QtMessageBoxes>(std::move(onShow));
+std::unique_ptr<QtMessageBoxes> MakeQtMessageBoxes(
+    std::function<void(const ShownMessage&)> onShow) {
+  return std::make_unique<QMessageBoxes>(std::move(onShow));
 }
 
 }  // namespace tb

@@ -40,9 +40,7 @@ class MessageBoxes {
   }
 };
 
-// Real dialogs. `onShow`, when set, runs as each box comes up (for tools that wait for one).
-std::unique_ptr<MessageBoxes> MakeQtMessageBoxes(
-    std::function<void(const ShownMessage&)> onShow = nullptr);
+// The real boxes are in platform/qt_dialogs.h.
 
 // For automation: prints each box on standard error as "tessera_board: <icon>: <text> -> <answer>"
 // and answers from the list (yes, no, cancel, ok); once the list is used up, cancel (ok for a

@@ -85,6 +85,9 @@ class MainWindow final : public QWidget, private BoardObserver {
   bool IsNoticeWindowLoaded();
   void HideNoticeWindow();
   void UnloadNoticeWindows();
+  // The window that message boxes and file dialogs come up over: the notice window while it is
+  // the one on screen, else this one (hidden too, during the start-up).
+  QWidget* DialogParentWindow();
 
   // --- Window operations shared by the commands ------------------------------------------------
   void HideOptionsPanel();

@@ -1,11 +1,20 @@
 // The main window's side of the notice step.
 #include "ui/main_window.h"
 #include "ui/notice_step.h"
+#include "ui/notice_windows.h"
 
 namespace tb {
 
 bool MainWindow::IsNoticeWindowLoaded() {
   return services_.notices != nullptr && services_.notices->IsNoticeWindowLoaded();
+}
+
+QWidget* MainWindow::DialogParentWindow() {
+  if (services_.notices != nullptr) {
+    NoticeWindow* notice = services_.notices->notice_window();
+    if (notice != nullptr && notice->isVisible()) return notice;
+  }
+  return this;
 }
 
 void MainWindow::HideNoticeWindow() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_dialogs.h"
+#include "platform/qt_dialogs.h"
 
 namespace tb {
 namespace {
@@ -44,7 +45,7 @@ class SaveDialogTest : public ::testing::Test {
   char* argv_[2] = {name_, nullptr};
   QApplication app_{argc_, argv_};
   QTemporaryDir folder_;
-  std::unique_ptr<FileDialogs> dialogs_ = MakeQtFileDialogs();
+  std::unique_ptr<QtFileDialogs> dialogs_ = MakeQtFileDialogs();
 };
 
 TEST_F(SaveDialogTest, ANameInAnExistingFolderIsReturnedWithoutAnExtension) {
@@ -72,6 +73,19 @@ TEST_F(SaveDialogTest, AFolderThatDoesNotExistIsRefusedAndTheDialogStays) {
   EXPECT_TRUE(warning.contains(folder_.filePath(QStringLiteral("missing"))))
       << warning.toStdString();
   EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(SaveDialogTest, TheDialogComesUpOverTheWindowItIsGiven) {
+  QWidget window;
+  window.show();
+  dialogs_->SetParent([&window] { return &window; });
+  QWidget* parent = nullptr;
+  WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) {
+    parent = dialog->parentWidget();
+    dialog->reject();
+  });
+  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat;*.dat"), std::nullopt);
+  EXPECT_EQ(parent, &window);
 }
 
 }  // namespace

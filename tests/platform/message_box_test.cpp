@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/message_box.h"
+#include "platform/qt_dialogs.h"
 
 namespace tb {
 namespace {
@@ -48,6 +50,52 @@ TEST(QtMessageBoxes, CloseOpenEndsTheQuestionBeingShownAsCancel) {
             MessageAnswer::Cancel);
   EXPECT_TRUE(wasUp);
   boxes->CloseOpen();  // none up: nothing happens
+}
+
+// The box is the window's: centred on it, and (transient for it) without a task-bar entry.
+TEST(QtMessageBoxes, ComeUpOverTheWindowTheyAreGiven) {
+  int argc = 1;
+  char name[] = "platform_tests";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  const auto boxes = MakeQtMessageBoxes();
+  boxes->SetParent([&window] { return &window; });
+  QWidget* parent = nullptr;
+  QWindow* transientFor = nullptr;
+  QTimer::singleShot(50, &app, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      parent = box->parentWidget();
+      transientFor = box->windowHandle()->transientParent();
+    }
+    boxes->CloseOpen();
+  });
+  boxes->Inform("ファイルを保存しました。");
+  EXPECT_EQ(parent, &window);
+  EXPECT_EQ(transientFor, window.windowHandle());
+}
+
+// The window it is shown over may go while it is up (the notice window is unloaded): the box
+// goes with it, as cancelled.
+TEST(QtMessageBoxes, ABoxWhoseWindowGoesIsCancelled) {
+  int argc = 1;
+  char name[] = "platform_tests";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  auto* window = new QWidget;
+  window->show();
+  const auto boxes = MakeQtMessageBoxes();
+  boxes->SetParent([&window] { return window; });
+  QTimer::singleShot(50, &app, [&] {
+    delete window;
+    window = nullptr;
+  });
+  EXPECT_EQ(boxes->Show(MessageIcon::Question, "tessera_boardを終了しますか？",
+                        MessageButtons::YesNoCancel),
+            MessageAnswer::Cancel);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -69,6 +69,18 @@ TEST_F(RestoreWithNotice, NoticeIsHiddenForTheMessagesAndShownAtTheEndOnNo) {
   EXPECT_FALSE(h.window->isVisible());
 }
 
+TEST_F(RestoreWithNotice, BoxesComeUpOverTheWindowOnScreen) {
+  h.messages.AddAnswers({A::Ok, A::No});
+  std::vector<QWidget*> over;
+  h.messages.onShow = [&](const ShownMessage&) { over.push_back(h.window->DialogParentWindow()); };
+  ASSERT_TRUE(Start());
+  // The notice window gives way to the messages, which come up over the (hidden) main window.
+  EXPECT_EQ(over, (std::vector<QWidget*>{h.window.get(), h.window.get()}));
+  // Once the notice is back, it is the window on screen.
+  ASSERT_TRUE(NoticeVisible());
+  EXPECT_EQ(h.window->DialogParentWindow(), step->notice_window());
+}
+
 TEST_F(RestoreWithNotice, YesUnloadsTheNoticeAndEndsTheProgram) {
   h.messages.AddAnswers({A::Ok, A::Yes});
   EXPECT_FALSE(Start());

@@ -10,4 +10,5 @@ function(tb_ui_test name)
                        DISCOVERY_TIMEOUT 30)
 endfunction()
 
-tb_ui_test(ui_main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)
+tb_ui_test(ui_main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_parent_test.cpp)
