@@ -1,10 +1,12 @@
 // The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/units.h"
 #include "harness.h"
+#include "platform/event_yield.h"
 
 namespace tb::testing {
 namespace {
@@ -123,6 +125,73 @@ TEST(Generate, CancelDuringDiggingFixesNothing) {
   EXPECT_EQ(h.state.IsGenerating, 0);
   EXPECT_EQ(h.state.IsBusy, 0);
   EXPECT_FALSE(h.window->Timer1->isActive());
+}
+
+// Draws that never make a puzzle (each grid fails the same way): the generation runs until it is
+// cancelled. Gives up after a while, so that a yield that never lets the events through fails the
+// test instead of hanging it.
+class EndlessDraws final : public RandomSource {
+ public:
+  explicit EndlessDraws(AppState& state) : state_(state) { clock_.start(); }
+  double RandomUnit() override {
+    if (++draws_ % 4096 == 0 && clock_.elapsed() > 30000) {
+      gaveUp = true;
+      state_.AbortFlag = 1;
+    }
+    return 0.0;
+  }
+  bool gaveUp = false;
+
+ private:
+  AppState& state_;
+  QElapsedTimer clock_;
+  long draws_ = 0;
+};
+
+TEST(Generate, TheCancelButtonStopsAGenerationThroughTheProgramsOwnYield) {
+  Harness h;
+  EventYield yield;
+  EndlessDraws draws(h.state);
+  h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+  h.services = std::make_unique<Services>(h.messages, h.dialogs, yield, draws);
+  h.services->programFolder = h.folder;
+  h.window = std::make_unique<MainWindow>(h.state, h.board, *h.services);
+  ASSERT_TRUE(h.window->StartUp());
+  h.state.TimerCounting = 1;
+  QWidget* panel = h.Find("Frame2");
+  auto* cancel = h.Find<QPushButton>("Command15");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  // The user clicks the cancel button once the panel is up; the click is an event, seen only when
+  // the yield runs the events.
+  bool clicked = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (clicked || !h.state.IsGenerating || panel->x() != 0) return;
+    clicked = true;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  user.start(5);
+  QTest::mouseClick(h.Find<QPushButton>("Command12"), Qt::LeftButton);
+  user.stop();
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(draws.gaveUp);
+  // As a cancelled generation leaves it: an empty board, no timer, the panel parked, the commands
+  // of an empty board.
+  for (int i = 0; i < kCellCount; ++i) {
+    EXPECT_EQ(h.board[i].Digit, 0) << i;
+    EXPECT_FALSE(h.board[i].Fixed) << i;
+  }
+  EXPECT_EQ(h.state.AbortFlag, 0);
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  EXPECT_EQ(h.state.IsBusy, 0);
+  EXPECT_TRUE(h.Texts().empty());
+  EXPECT_FALSE(h.window->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+  EXPECT_TRUE(h.Find<QLabel>("lblTimer")->text().isEmpty());
+  EXPECT_GE(panel->x(), h.window->width());
+  EXPECT_TRUE(h.Find("Command12")->isEnabled());
+  EXPECT_FALSE(h.Find("Command2")->isEnabled());
+  EXPECT_FALSE(h.Find("cmdHozon")->isEnabled());
 }
 
 TEST(Generate, CloseDuringGenerationShowsNoMessage) {
