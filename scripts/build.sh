@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (Release with debug info).
+# Configures and builds into ./build (Release with debug info); arguments go to the configure
+# step (scripts/build.sh -DTB_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j"$(nproc)"
