@@ -17,7 +17,7 @@ namespace {
 
 // "DATファイル(*.dat)|*.dat;*.dat" becomes the Qt filter "DATファイル(*.dat) (*.dat)".
 QString ToQtFilter(const std::string& filter) {
-  const QString text = QString::fromStdString(filter);
+  QString text = QString::fromStdString(filter);
   const qsizetype bar = text.indexOf(QLatin1Char('|'));
   if (bar < 0) return text;
   QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);

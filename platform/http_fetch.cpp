@@ -160,9 +160,8 @@ HttpFetchResult HttpGet(const std::string& url, YieldHook& yield, const HttpFetc
                         (error == QNetworkReply::NoError || error >= 200);
   if (refused_redirect) {
     result.error = "redirect to another host refused";
-  } else if (result.truncated && result.status >= 200) {
-    result.ok = true;
-  } else if (answered) {
+  } else if (answered || (result.truncated && result.status >= 200)) {
+    // A body cut at the limit came with a reply, though the abort that cut it shows as an error.
     result.ok = true;
   } else {
     result.error = reply->errorString().toStdString();

@@ -26,7 +26,7 @@ std::string LockDir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && UsableDir(runtime)) return runtime;
   const uid_t uid = getuid();
-  const std::string dir = "/tmp/tessera_board-" + std::to_string(uid);
+  std::string dir = "/tmp/tessera_board-" + std::to_string(uid);
   mkdir(dir.c_str(), 0700);
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid ||

@@ -10,7 +10,7 @@ packages=(
   sox libsox-fmt-mp3 lame
   qqwing xvfb xauth
   dpkg-dev desktop-file-utils
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-tidy-14
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -68,8 +68,8 @@ bool QuickSaveHoldsSomething(const AppState& state) {
 std::string KeepRejectedQuickSave(const AppState& state) {
   const std::string from = QuickSavePath(state);
   for (int n = 1; n <= 999; ++n) {
-    const std::string to = state.AppFolder + kRejectedQuickSaveStem +
-                           (n == 1 ? std::string() : "-" + std::to_string(n)) + ".dat";
+    std::string to = state.AppFolder + kRejectedQuickSaveStem +
+                     (n == 1 ? std::string() : "-" + std::to_string(n)) + ".dat";
     bool taken = false;
     if (MoveWithoutReplacing(from, to, taken)) return to;
     if (!taken) return {};

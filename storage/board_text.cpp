@@ -41,7 +41,7 @@ ApplyResult ApplyBoardText(Board& board, AppState& state, YieldHook& yield,
   for (int cell = 0; cell < kCellCount; ++cell) {
     yield.Yield();
     const char digit =
-        cell < static_cast<int>(state.DigitsText.size()) ? state.DigitsText[cell] : 0;
+        cell < static_cast<int>(state.DigitsText.size()) ? state.DigitsText[cell] : '\0';
     if (digit < '0' || digit > '9') {
       state.ErrorFlag = 1;
       result.ok = false;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace tb::testing {
@@ -64,7 +65,7 @@ std::string EnterPrivateMounts() {
   return failure;
 }
 
-SmallDisk::SmallDisk(const std::string& path, std::size_t bytes) : path_(path) {
+SmallDisk::SmallDisk(std::string path, std::size_t bytes) : path_(std::move(path)) {
   failure_ = EnterPrivateMounts();
   if (!failure_.empty()) return;
   const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
@@ -94,7 +95,7 @@ void SmallDisk::Fill() {
 
 void SmallDisk::Free() { unlink((path_ + "/.filler").c_str()); }
 
-ReadOnlyFolder::ReadOnlyFolder(const std::string& path) : path_(path) {
+ReadOnlyFolder::ReadOnlyFolder(std::string path) : path_(std::move(path)) {
   const std::string no_mounts = EnterPrivateMounts();
   if (no_mounts.empty()) {
     if (mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0) {

@@ -15,7 +15,7 @@ std::string EnterPrivateMounts();
 // A tmpfs of `bytes` mounted on the existing folder `path` (which it hides while mounted).
 class SmallDisk {
  public:
-  SmallDisk(const std::string& path, std::size_t bytes);
+  SmallDisk(std::string path, std::size_t bytes);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -39,7 +39,7 @@ class SmallDisk {
 // hold for root.
 class ReadOnlyFolder {
  public:
-  explicit ReadOnlyFolder(const std::string& path);
+  explicit ReadOnlyFolder(std::string path);
   ~ReadOnlyFolder();
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;

@@ -126,11 +126,12 @@ inline int ClosedLoopbackPort() {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
-  bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where);
   socklen_t length = sizeof where;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
-  close(fd);
-  return ntohs(where.sin_port);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length) == 0;
+  if (fd >= 0) close(fd);
+  // Port 0 cannot be connected to either.
+  return bound ? ntohs(where.sin_port) : 0;
 }
 
 }  // namespace tb::testing
