@@ -25,14 +25,13 @@ inline constexpr std::string_view kNoticeServerFileName = "NoticeServer.txt";
 bool IsShiftJisCharset(std::string_view charset);
 
 // The text of a fetched page from its raw body and the character set its reply declared (empty
-// when none), in this order:
-// 1. the body decoded by the declared set (UTF-8 when none is declared; empty when the set is
-//    unknown);
-// 2. that text is empty: the body read as code page 932;
-// 3. that text contains "???": that text;
-// 4. a set other than Shift_JIS / code page 932 was declared: that text, since reading such a
-//    page as code page 932 would garble it;
-// 5. otherwise the body read as code page 932, or the text of 1 when that is empty.
+// when none). The body is decoded by the declared set (UTF-8 when none is declared; nothing when
+// the set is unknown), and the result is:
+// - when that gives nothing: the body read as code page 932;
+// - when that text contains "???": that text;
+// - when a set other than Shift_JIS / code page 932 was declared: that text, since reading such a
+//   page as code page 932 would garble it;
+// - otherwise the body read as code page 932, or the decoded text when that gives nothing.
 std::string DecodeNoticePage(std::string_view body, std::string_view declared_charset);
 
 // The notice in `page`: nothing when the marker (letter case ignored) is missing or nothing but

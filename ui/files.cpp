@@ -106,18 +106,17 @@ void OpenPuzzle(MainWindow& w) {
     }
   };
   try {
-    // 1. An unsaved board is given up only on Yes.
+    // An unsaved board is given up only on Yes.
     sv.yield.Yield();
     w.TestBoardSaved();
     if (!s.BoardSaved) {
       if (s.IsClosing) return;
       if (!sv.messages.AskYes("現在のデータが保存されていませんがファイルを開きますか？")) return;
     }
-    // 2. Pause: the counters keep their values until the file is in.
+    // Pause: the counters keep their values until the file is in.
     w.StopTimer();
     w.lblTimer->clear();
     w.Command11->setText(QStringLiteral("タイマースタート(&K)"));
-    // 3.
     s.CurrentFilePath.clear();
     const std::optional<std::string> chosen = sv.files.GetOpenFile(kOpenFilter);
     if (!chosen || chosen->empty()) {
@@ -125,7 +124,7 @@ void OpenPuzzle(MainWindow& w) {
       return;
     }
     s.CurrentFilePath = *chosen;
-    // 4. The length is known before anything is read; a huge file is never loaded.
+    // The length is known before anything is read; a huge file is never loaded.
     const FileLengthResult length = FileLength(s.CurrentFilePath);
     if (length.kind != FileKind::Regular) {
       failure();
@@ -135,29 +134,27 @@ void OpenPuzzle(MainWindow& w) {
       if (!s.IsClosing) sv.messages.Exclaim(kWrongFormat);
       return;
     }
-    // 5. The current board is kept as the fallback text.
+    // The current board is kept as the fallback text.
     w.BuildBoardTextShown();
     fallback.emplace(s.DigitsText, s.FixedText);
     w.ClearBoardShown();
     ReadPuzzleFile(s, sv.yield);
-    // 6.
+    // A close request or a cancel during the read: the board the user had, without a message.
     if (s.AbortFlag || s.IsClosing) {
       putBack();
       return;
     }
-    // 7.
     if (s.ErrorFlag) {
       failure();
       return;
     }
-    // 8.
+    // Read, but not a board: digits and fixed marks of the wrong kind.
     if (!IsBoardText(s.FileDigitsText, s.FileFixedText)) {
       s.IsBusy = 0;
       if (!s.IsClosing) sv.messages.Exclaim(kWrongFormat);
       putBack();
       return;
     }
-    // 9.
     s.DigitsText = s.FileDigitsText;
     s.FixedText = s.FileFixedText;
     w.ApplyBoardText();
@@ -165,7 +162,7 @@ void OpenPuzzle(MainWindow& w) {
       failure();
       return;
     }
-    // 10. The timer runs from zero for the new board.
+    // The timer runs from zero for the new board.
     s.TimerSeconds = s.TimerMinutes = s.TimerHours = 0;
     s.TimeOver = 0;
     w.lblTimer->clear();

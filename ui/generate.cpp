@@ -208,7 +208,7 @@ void MainWindow::ShowProblemOnBoard() {
 }
 
 void MainWindow::Command12Click() {
-  // 1-3.
+  // The command preamble, with the hover frame parked and no cancel left over from before.
   services_.yield.Yield();
   state_.AbortFlag = 0;
   HideOptionsPanel();
@@ -217,7 +217,7 @@ void MainWindow::Command12Click() {
   if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
   state_.IsBusy = 1;
   if (state_.IsPadOpen) ClosePad();
-  // 4-5. An unsaved board is discarded only on Yes.
+  // An unsaved board is discarded only on Yes.
   TestBoardSaved();
   if (!state_.BoardSaved) {
     const bool yes =
@@ -228,7 +228,7 @@ void MainWindow::Command12Click() {
       return;
     }
   }
-  // 6-9.
+  // From here until the puzzle is on the board only the cancel button and the close box act.
   SetEmptyBoardCommands();
   state_.IsGenerating = 1;
   state_.AbortFlag = 0;
@@ -251,14 +251,14 @@ void MainWindow::Command12Click() {
     SetEmptyBoardCommands();
   };
 
-  // 10-11.
+  // A cancel or a failure while the grid is built leaves an empty board.
   RunSolutionPhase();
   if (state_.ErrorFlag || state_.AbortFlag) {
     cleanUp();
     state_.IsBusy = 0;
     return;
   }
-  // 12. Digging; it returns at once when the window is closing.
+  // Digging; it returns at once when the window is closing.
   {
     ProgressPanel& p = *Frame2;
     SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
@@ -275,7 +275,7 @@ void MainWindow::Command12Click() {
       state_.SkipFixQuestion = 0;
     }
   }
-  // 13.
+  // The solution is not kept; a cancel or a close seen while it is cleared stops here.
   if (!state_.IsClosing && !state_.AbortFlag) {
     ClearSolutionGrid(state_, services_.yield);
     if (state_.IsClosing) {
@@ -288,7 +288,7 @@ void MainWindow::Command12Click() {
       return;
     }
   }
-  // 14. Finish.
+  // A playable puzzle: the timer from zero, the commands that fit it.
   RaiseEdgeLines();
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
@@ -306,7 +306,6 @@ void MainWindow::Command12Click() {
   ParkPanel(Frame2);
   Command5->setEnabled(false);
   state_.IsGenerating = 0;
-  // 15.
   state_.IsBusy = 0;
 }
 

@@ -26,9 +26,9 @@ size_t CharacterCount(const std::string& utf8) {
 }  // namespace
 
 bool MainWindow::StartUp() {
-  // 1. The window stays hidden until the end.
+  // The window stays hidden until the start-up is through.
   hide();
-  // 2-3. A running copy ends this one.
+  // A running copy ends this one.
   bool refused = false;
   if (services_.anotherInstance) {
     refused = true;
@@ -45,9 +45,9 @@ bool MainWindow::StartUp() {
     StartUpStop();
     return false;
   }
-  // 4. From here any unexpected failure leads to the error exit.
+  // From here any unexpected failure leads to the error exit.
   try {
-    // 5. InitAppFolder.
+    // InitAppFolder; a folder name too long for the files' paths ends the program.
     state_.AppFolder = services_.programFolder;
     if (state_.AppFolder.empty() || state_.AppFolder.back() != '/') state_.AppFolder += '/';
     if (CharacterCount(state_.AppFolder) > 230) {
@@ -56,7 +56,7 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
-    // 6. Notice step.
+    // The notice step, where a server is set.
     if (services_.notices != nullptr) {
       NoticeFetch();
       if (state_.IsClosing) {
@@ -66,19 +66,19 @@ bool MainWindow::StartUp() {
       }
       NoticeFinish();
     }
-    // 7.
+    // An unreadable notice log (AbortFlag) or a close request ends the start-up here.
     if (state_.AbortFlag || state_.IsClosing) {
       UnloadNoticeWindows();
       state_.SkipSettingsSave = 1;
       StartUpStop();
       return false;
     }
-    // 8-10. Settings, the option boxes and the colour swatches.
+    // Settings, the option boxes and the colour swatches.
     LoadSettings();
     settingsLoaded_ = true;
     ApplyOptionBoxes();
     ShowSwatchColours();
-    // 11. Memo view.
+    // The memo view the settings chose.
     if (state_.MemosHidden == 1) {
       Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
       for (int i = 0; i < kCellCount; ++i) StackStrip(i, false);
@@ -87,7 +87,7 @@ bool MainWindow::StartUp() {
       for (int i = 0; i < kCellCount; ++i) StackStrip(i, true);
       RaiseHoverFrame();
     }
-    // 12.
+    // A close request meanwhile ends the start-up here.
     if (state_.IsClosing) {
       UnloadNoticeWindows();
       StartUpStop();
@@ -96,11 +96,11 @@ bool MainWindow::StartUp() {
     for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
     RaiseEdgeLines();
     RaiseHoverFrame();
-    // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
+    // The quick-saved board; a Yes to "終了しますか？" ends the program here.
     RestoreQuickSave();
     boardRestored_ = true;
     if (finished_) return false;
-    // 14. The difficulty list; showing an item is the same as choosing it.
+    // The difficulty list; showing an item is the same as choosing it.
     Combo1->blockSignals(true);
     Combo1->clear();
     for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
@@ -108,16 +108,15 @@ bool MainWindow::StartUp() {
     Combo1->setCurrentIndex(level - 1);
     Combo1->blockSignals(false);
     Combo1Change();
-    // 15. Command availability.
+    // The commands that fit the restored board.
     RefreshCommands();
     SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
     Command10->setEnabled(false);
     Frame1->setEnabled(false);
     Frame2->setEnabled(false);
     Frame3->setEnabled(false);
-    // 16.
     OpenSounds();
-    // 17.
+    // A new notice is shown first; the main window follows once it is closed.
     startedUp_ = true;
     if (IsNoticeWindowLoaded()) {
       ShowNoticeWindow();
