@@ -98,7 +98,7 @@ void OpenPuzzle(MainWindow& w) {
     putBack();
     if (!s.CurrentFilePath.empty()) {
       s.TimeOver = 0;
-      w.lblTimer->clear();
+      w.play().SetTimerText("");
       s.IsBusy = 0;
       if (!s.IsClosing) sv.messages.Exclaim(kCannotOpen);
     } else {
@@ -114,9 +114,8 @@ void OpenPuzzle(MainWindow& w) {
       if (!sv.messages.AskYes("現在のデータが保存されていませんがファイルを開きますか？")) return;
     }
     // 2. Pause: the counters keep their values until the file is in.
-    w.StopTimer();
-    w.lblTimer->clear();
-    w.Command11->setText(QStringLiteral("タイマースタート(&K)"));
+    w.play().StopTimer();
+    w.play().SetTimerText("");
     // 3.
     s.CurrentFilePath.clear();
     const std::optional<std::string> chosen = sv.files.GetOpenFile(kOpenFilter);
@@ -166,13 +165,7 @@ void OpenPuzzle(MainWindow& w) {
       return;
     }
     // 10. The timer runs from zero for the new board.
-    s.TimerSeconds = s.TimerMinutes = s.TimerHours = 0;
-    s.TimeOver = 0;
-    w.lblTimer->clear();
-    if (s.TimerCounting) {
-      w.Command11->setText(QStringLiteral("タイマー一時停止(&K)"));
-      w.Timer1->start(1000);
-    }
+    w.play().RestartForNewBoard();
     s.IsBusy = 0;
   } catch (const std::exception&) {
     failure();
@@ -187,7 +180,7 @@ void MainWindow::ApplyBoardText() {
   const ApplyResult result =
       tb::ApplyBoardText(board_, state_, services_.yield, [this] { ColourCell(); });
   const int applied = result.ok ? kCellCount : result.failed_cell;
-  const bool memosShown = MemosShownByCaption();
+  const bool memosShown = play_.MemosShown();
   for (int i = 0; i < applied; ++i) {
     if (board_[i].Fixed) {
       lbl1[i]->raise();
@@ -197,24 +190,17 @@ void MainWindow::ApplyBoardText() {
     // The strip stays above its cell and overlay while memos are shown.
     StackStrip(i, memosShown);
   }
-  if (result.ok) {
-    Command2->setText(result.any_fixed ? QStringLiteral("固定解除(&E)")
-                                       : QStringLiteral("固定(&E)"));
-  }
+  if (result.ok) play_.SetBoardFixed(result.any_fixed);
   RaiseEdgeLines();
 }
 
 void MainWindow::Command6Click() {
-  HideOptionsPanel();
-  services_.yield.Yield();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
+  if (!CommandPreamble()) return;
   ParkHoverFrame();
   OpenPuzzle(*this);
   if (finished_) return;
   RefreshCommands();
-  SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
+  play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
   ParkPanel(Frame2);
 }
 
@@ -227,11 +213,7 @@ void MainWindow::Command7Click() {
 }
 
 void MainWindow::CmdHozonClick() {
-  services_.yield.Yield();
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsBusy || state_.IsGenerating || state_.IsOptionsOpen) return;
-  if (state_.IsPadOpen) ClosePad();
+  if (!CommandPreamble()) return;
   state_.IsBusy = 1;
   if (state_.IsClosing || !services_.messages.AskYes("簡単保存しますか？")) {
     state_.IsBusy = 0;

@@ -79,41 +79,12 @@ void MainWindow::TestBoardSaved() {
   state_.BoardSaved = digits == state_.DigitsText && fixed == state_.FixedText ? 1 : 0;
 }
 
-void MainWindow::SetEmptyBoardCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command2, Command1, Command5,
-                                                      cmdHozon, Command7, Command4, Command11}) {
-    off->setEnabled(false);
-  }
-  Timer1->stop();
-}
+void MainWindow::SetEmptyBoardCommands() { play_.SetEmptyBoardCommands(); }
 
-void MainWindow::SetPuzzleCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Command2, Command1,
-                                       cmdHozon, Command7, Command11, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command5, Command4}) {
-    off->setEnabled(false);
-  }
-  if (!state_.AbortFlag && state_.TimerCounting) {
-    Timer1->start(1000);
-  } else {
-    Timer1->stop();
-    lblTimer->clear();
-  }
-}
+void MainWindow::SetPuzzleCommands() { play_.SetPuzzleCommands(); }
 
 void MainWindow::Combo1Change() {
-  services_.yield.Yield();
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
+  if (!CommandPreamble()) return;
   const int level = LevelOfText(Combo1->currentText());
   if (level == 0) {
     const QSignalBlocker block(Combo1);
@@ -129,7 +100,7 @@ void MainWindow::Command15Click() {
   HideOptionsPanel();
   state_.ErrorFlag = 0;
   if (state_.IsPadOpen) ClosePad();
-  lblTimer->clear();
+  play_.SetTimerText("");
   state_.AbortFlag = 1;
 }
 
@@ -237,8 +208,8 @@ void MainWindow::Command12Click() {
     state_.MinHolesPerBox = kLevels[level - 1].minHoles;
     state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
   }
-  Timer1->stop();
-  lblTimer->clear();
+  play_.HaltTicks();
+  play_.SetTimerText("");
 
   const auto cleanUp = [this] {
     RaiseEdgeLines();
@@ -290,12 +261,10 @@ void MainWindow::Command12Click() {
   }
   // 14. Finish.
   RaiseEdgeLines();
+  // The display keeps its text until the first tick.
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
-  if (state_.TimerCounting && !state_.AbortFlag) {
-    Timer1->start(1000);
-    Command11->setText(QStringLiteral("タイマー一時停止(&K)"));
-  }
+  if (state_.TimerCounting && !state_.AbortFlag) play_.StartTimer();
   state_.BoardSaved = 0;
   RefreshCommands();
   if (state_.BoardNotEmpty) {
@@ -304,7 +273,7 @@ void MainWindow::Command12Click() {
     SetEmptyBoardCommands();
   }
   ParkPanel(Frame2);
-  Command5->setEnabled(false);
+  play_.Enable(Command::ResetNonFixed, false);
   state_.IsGenerating = 0;
   // 15.
   state_.IsBusy = 0;

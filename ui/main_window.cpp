@@ -31,7 +31,10 @@ std::string TextOf(const QWidget* control) {
 }
 
 MainWindow::MainWindow(AppState& state, Board& board, Services& services)
-    : state_(state), board_(board), services_(services) {
+    : state_(state),
+      board_(board),
+      services_(services),
+      play_(state, board, services.yield, services.messages) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("tessera_board"));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -43,13 +46,17 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
   setFont(JapaneseFont(9.75, false));
   BuildLayout();
   board_.SetObserver(this);
+  play_.SetView(this);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
 }
 
-MainWindow::~MainWindow() { board_.SetObserver(nullptr); }
+MainWindow::~MainWindow() {
+  play_.SetView(nullptr);
+  board_.SetObserver(nullptr);
+}
 
 void MainWindow::MoveTw(QWidget* w, int leftTw, int topTw) { w->move(Px(leftTw), Px(topTw)); }
 
@@ -207,6 +214,8 @@ void MainWindow::BuildCommandColumn() {
   lblTimer->setAttribute(Qt::WA_NoMousePropagation);
   Command14 = AddCommand("Command14", "オプション(&M)", 8280, 495);
   Command3 = AddCommand("Command3", "閉じる(&N)", 8880, 495);
+  controls_ = {Command6, Combo1,   Command12, Command8,  Command10, Command2,  Command1, Command5,
+               cmdHozon, Command7, Command4,  Command11, Check1,    Command14, Command3};
 
   connect(Command1, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
@@ -288,16 +297,7 @@ void MainWindow::ParkHoverFrame() { sh->move(Px(ParkedLeft), sh->y()); }
 
 void MainWindow::HideHoverFrame() { sh->setVisible(false); }
 
-void MainWindow::ClosePad() {
-  state_.IsPadOpen = 0;
-  ParkPanel(Frame3);
-  ParkHoverFrame();
-  Combo1->setEnabled(true);
-}
-
-bool MainWindow::MemosShownByCaption() const {
-  return Command8->text() == QStringLiteral("覚え書きを隠す(&C)");
-}
+void MainWindow::ClosePad() { play_.ClosePad(); }
 
 void MainWindow::StackStrip(int cell, bool above) {
   if (above) {
@@ -329,55 +329,22 @@ void MainWindow::RaiseHoverFrame() {
   Frame3->raise();
 }
 
-void MainWindow::RefreshCommands() {
-  services_.yield.Yield();
-  int filled = 0;
-  bool nonFixedFilled = false, anyFixed = false, anyMemo = false;
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    const Cell& c = board_[i];
-    if (c.Digit != 0) {
-      ++filled;
-      if (!c.Fixed) nonFixedFilled = true;
-    }
-    if (c.Fixed) anyFixed = true;
-    if (!c.Memo.empty()) anyMemo = true;
-  }
-  state_.BoardNotEmpty = filled > 0 ? 1 : 0;
-  Command4->setEnabled(filled == kCellCount);
-  Command5->setEnabled(anyFixed && nonFixedFilled);
-  Command10->setEnabled(anyMemo);
-  services_.yield.Yield();
-  const bool shown = MemosShownByCaption();
-  for (int i = 0; i < kCellCount; ++i) StackStrip(i, shown);
-  RaiseEdgeLines();
-}
-
-void MainWindow::SetBoardCommandsEnabled(bool enabled) {
-  for (QPushButton* b : {Command2, Command1, cmdHozon, Command7, Command11}) b->setEnabled(enabled);
-}
+void MainWindow::RefreshCommands() { play_.RefreshCommands(); }
 
 void MainWindow::ClosePadAndRefresh() {
   ClosePad();
   RefreshCommands();
-  SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
+  play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
   state_.IsPadOpen = 0;
 }
 
-bool MainWindow::CommandPreamble() {
-  services_.yield.Yield();
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return false;
-  if (state_.IsPadOpen) ClosePad();
-  return true;
-}
+bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 
 void MainWindow::ClearBoardShown() {
   ClearBoard(board_, state_, services_.yield);
   for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
   RaiseEdgeLines();
-  Command2->setText(QStringLiteral("固定(&E)"));
+  play_.SetBoardFixed(false);
 }
 
 void MainWindow::OnBackgroundMove() {
@@ -400,6 +367,60 @@ void MainWindow::CellChanged(int cell) {
   const Cell& c = board_[cell];
   lblM[cell]->setText(QString::fromStdString(c.Memo));
   l[cell]->update();
+}
+
+// --- The model, shown --------------------------------------------------------------------------
+
+void MainWindow::CommandChanged(Command command) {
+  QWidget* control = controls_[static_cast<int>(command)];
+  if (control == nullptr) return;
+  control->setEnabled(play_.Enabled(command));
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    const QString caption = QString::fromStdString(play_.Caption(command));
+    if (button->text() != caption) button->setText(caption);
+  }
+}
+
+void MainWindow::TimerTextChanged() {
+  lblTimer->setText(QString::fromStdString(play_.TimerText()));
+}
+
+void MainWindow::TicksChanged(bool running) {
+  if (running) {
+    Timer1->start(1000);
+  } else {
+    Timer1->stop();
+  }
+}
+
+void MainWindow::PadClosed() {
+  ParkPanel(Frame3);
+  ParkHoverFrame();
+}
+
+void MainWindow::OptionsHidden() { HideOptionsPanel(); }
+
+void MainWindow::OverlayRaised(int cell, bool raised) {
+  if (raised) {
+    lbl1[cell]->raise();
+  } else {
+    lbl1[cell]->stackUnder(l[cell]);
+  }
+}
+
+void MainWindow::StripShown(int cell, bool shown) { StackStrip(cell, shown); }
+
+void MainWindow::EdgeLinesRaised() { RaiseEdgeLines(); }
+
+void MainWindow::HoverFrameRaised() { RaiseHoverFrame(); }
+
+void MainWindow::SolvedSound() { PlaySolvedSound(); }
+
+void MainWindow::DeferredClose() {
+  closePending_ = false;
+  if (finished_) return;
+  WriteAtClose();
+  Unload();
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "play/play_model.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,7 +50,7 @@ struct Services {
 // The text of a control, as shown (UTF-8).
 std::string TextOf(const QWidget* control);
 
-class MainWindow final : public QWidget, private BoardObserver {
+class MainWindow final : public QWidget, private BoardObserver, private PlayView {
   Q_OBJECT
 
  public:
@@ -61,6 +62,7 @@ class MainWindow final : public QWidget, private BoardObserver {
   AppState& state() { return state_; }
   Board& board() { return board_; }
   Services& services() { return services_; }
+  PlayModel& play() { return play_; }
 
   // Held by every event handler that can run a step (one that yields or asks): a close that
   // arrives meanwhile writes the files only once the outermost step has returned.
@@ -72,7 +74,7 @@ class MainWindow final : public QWidget, private BoardObserver {
     StepScope& operator=(const StepScope&) = delete;
 
    private:
-    MainWindow& window_;
+    PlayModel::Step step_;
   };
 
   // --- Start-up and shutdown -----------------------------------------------------------------
@@ -101,8 +103,6 @@ class MainWindow final : public QWidget, private BoardObserver {
   void ClearBoardShown();
   // Memo strips above (shown) or beneath (hidden) their cells, one cell at a time.
   void StackStrip(int cell, bool above);
-  bool MemosShownByCaption() const;
-  void SetBoardCommandsEnabled(bool enabled);  // Command2, Command1, cmdHozon, Command7, Command11
   void MoveTw(QWidget* w, int leftTw, int topTw);
   void ParkPanel(QWidget* panel);
   void OnBackgroundMove();
@@ -121,7 +121,6 @@ class MainWindow final : public QWidget, private BoardObserver {
   void Command8Click();
   void Command10Click();
   void FixOrUnfix();
-  void ToggleFixCaption();
   void Command2Click();
   void Command1Click();
   void ResetAll();
@@ -130,9 +129,6 @@ class MainWindow final : public QWidget, private BoardObserver {
   void Command11Click();
   void Check1Click();
   void ResetPlayTimer();
-  void StopTimer();
-  void StartTimer();
-  void ShowTimerText(const std::string& text);
   void ColourCell();
   void RecolourBoard();
   Colour WindowTextColour() const;
@@ -211,6 +207,18 @@ class MainWindow final : public QWidget, private BoardObserver {
 
  private:
   void CellChanged(int cell) override;
+  // The model's changes, shown.
+  void CommandChanged(Command command) override;
+  void TimerTextChanged() override;
+  void TicksChanged(bool running) override;
+  void PadClosed() override;
+  void OptionsHidden() override;
+  void OverlayRaised(int cell, bool raised) override;
+  void StripShown(int cell, bool shown) override;
+  void EdgeLinesRaised() override;
+  void HoverFrameRaised() override;
+  void SolvedSound() override;
+  void DeferredClose() override;
   void BuildLayout();
   void BuildBoard();
   void BuildCommandColumn();
@@ -233,14 +241,15 @@ class MainWindow final : public QWidget, private BoardObserver {
   AppState& state_;
   Board& board_;
   Services& services_;
+  PlayModel play_;
+  std::array<QWidget*, kCommandCount> controls_{};
   bool shutdownClose_ = false;
   bool finished_ = false;
   bool startedUp_ = false;
   bool settingsLoaded_ = false;  // a close before this must not write the settings
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
-  int runningSteps_ = 0;         // StepScopes alive
-  bool closeDeferred_ = false;   // a close waits for the running step
+  bool closePending_ = false;    // a close waits for the running step
   // The quick-save file is one start-up could not use: it is kept aside before a quick save
   // replaces it, and the empty board it left is not written over it at all.
   bool rejectedQuickSave_ = false;

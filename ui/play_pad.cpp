@@ -70,16 +70,18 @@ void MainWindow::OverlayMove(int) {
 void MainWindow::OpenPad() {
   services_.yield.Yield();
   const Cell& cell = board_[state_.CurrentCell];
-  if (state_.PadMode == 0 || !MemosShownByCaption()) {
+  if (state_.PadMode == 0 || !play_.MemosShown()) {
     const bool filled = cell.Digit != 0;
     Frame3->cmdNum[kKeyDel]->setEnabled(filled);
     Frame3->cmdNum[kKeyBackSpace]->setEnabled(filled);
+    play_.SetPadForMemos(false);
     Frame3->Paint(kDigitPad);
   } else {
     if (cell.Digit != 0) {
       ClosePad();  // a memo is asked for a filled cell: nothing opens
       return;
     }
+    play_.SetPadForMemos(true);
     Frame3->Paint(kMemoPad);
     state_.PadMode = 1;
     const bool any = !cell.Memo.empty();
@@ -87,12 +89,12 @@ void MainWindow::OpenPad() {
     Frame3->cmdNum[kKeyBackSpace]->setEnabled(any);
   }
   HideOptionsPanel();
-  Combo1->setEnabled(false);
+  play_.Enable(Command::Level, false);
   state_.IsPadOpen = 1;
 }
 
 void MainWindow::KeyHighlight(int key) {
-  const QColor pad = Frame3->colour() == kMemoPad ? kMemoPad : kDigitPad;
+  const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
   for (int k = 0; k < 12; ++k) Frame3->PaintKey(k, pad);
   Frame3->PaintKey(key, kKeyUnderMouse);
 }
@@ -102,7 +104,7 @@ void MainWindow::KeyStep(int key) {
   services_.yield.Yield();
   const int cell = state_.CurrentCell;
   if (key != kKeyClose) {
-    if (Frame3->colour() == kMemoPad) {
+    if (play_.PadForMemos()) {
       board_.SetMemo(cell, ApplyMemoKey(board_[cell].Memo, key));
     } else if (key <= 8) {
       const int digit = key + 1;
@@ -127,8 +129,8 @@ void MainWindow::KeyStep(int key) {
       ScanEntries(board_, state_, services_.yield);
       if (state_.EntriesFound == 0) {
         // The board is empty again: the timer stands still, its caption stays as it was.
-        StopTimer();
-        ShowTimerText("");
+        play_.HaltTicks();
+        play_.SetTimerText("");
       }
     }
   }

@@ -79,14 +79,9 @@ bool MainWindow::StartUp() {
     ApplyOptionBoxes();
     ShowSwatchColours();
     // 11. Memo view.
-    if (state_.MemosHidden == 1) {
-      Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, false);
-    } else {
-      Command8->setText(QStringLiteral("覚え書きを隠す(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, true);
-      RaiseHoverFrame();
-    }
+    play_.SetMemosShown(state_.MemosHidden != 1);
+    for (int i = 0; i < kCellCount; ++i) StackStrip(i, play_.MemosShown());
+    if (play_.MemosShown()) RaiseHoverFrame();
     // 12.
     if (state_.IsClosing) {
       UnloadNoticeWindows();
@@ -110,8 +105,8 @@ bool MainWindow::StartUp() {
     Combo1Change();
     // 15. Command availability.
     RefreshCommands();
-    SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
-    Command10->setEnabled(false);
+    play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
+    play_.Enable(Command::ResetMemos, false);
     Frame1->setEnabled(false);
     Frame2->setEnabled(false);
     Frame3->setEnabled(false);
@@ -178,27 +173,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RequestClose() {
-  if (closeDeferred_) return;  // already on its way
+  if (closePending_) return;  // already on its way
   if (!CloseRequest()) return;
   // A close that comes inside a running step (one of its yields, questions or dialogs) would save
   // a board the step has half changed: the step stops at its next check, and the files are
   // written once it has returned.
-  if (runningSteps_ > 0) {
-    closeDeferred_ = true;
+  if (play_.DeferCloseToStepEnd()) {
+    closePending_ = true;
     return;
   }
   WriteAtClose();
   Unload();
 }
 
-MainWindow::StepScope::StepScope(MainWindow& window) : window_(window) { ++window_.runningSteps_; }
+MainWindow::StepScope::StepScope(MainWindow& window) : step_(window.play_) {}
 
-MainWindow::StepScope::~StepScope() {
-  if (--window_.runningSteps_ > 0 || !window_.closeDeferred_ || window_.finished_) return;
-  window_.closeDeferred_ = false;
-  window_.WriteAtClose();
-  window_.Unload();
-}
+MainWindow::StepScope::~StepScope() = default;
 
 bool MainWindow::CloseRequest() {
   state_.IsClosing = 1;

@@ -23,10 +23,12 @@ struct Checked : Harness {
     state.TimerHours = static_cast<uint8_t>(h);
     state.TimerMinutes = static_cast<uint8_t>(m);
     state.TimerSeconds = static_cast<uint8_t>(s);
-    window->lblTimer->setText(QStringLiteral(" 00：01：05"));
-    window->Command11->setText(running ? QStringLiteral("タイマー一時停止(&K)")
-                                       : QStringLiteral("タイマースタート(&K)"));
-    if (running) window->Timer1->start(1000);
+    window->play().SetTimerText(" 00：01：05");
+    if (running) {
+      window->play().StartTimer();
+    } else {
+      window->play().StopTimer();
+    }
   }
   void Click() { QTest::mouseClick(window->Command4, Qt::LeftButton); }
   RecordingMediaControl media;
@@ -71,7 +73,7 @@ TEST(AnswerCheckCommand, ZeroTimeLeavesARunningTimerAndTimeOverAlone) {
 
   Checked over;
   over.state.TimeOver = 1;
-  over.window->lblTimer->setText(QStringLiteral("Time Over"));
+  over.window->play().SetTimerText("Time Over");
   over.Click();
   EXPECT_EQ(over.Texts().back(), "おめでとうございます、正解です。");
   EXPECT_EQ(over.window->lblTimer->text(), QStringLiteral("Time Over"));

@@ -147,8 +147,9 @@ TEST(CommandAvailability, RefreshFollowsTheBoard) {
 TEST(CommandAvailability, HiddenMemosStayBeneathAfterRefresh) {
   Harness h;
   ASSERT_TRUE(h.Start());
-  h.window->Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
+  h.window->play().SetMemosShown(false);
   h.window->RefreshCommands();
+  EXPECT_EQ(h.window->Command8->text(), QStringLiteral("覚え書きを表示する(&C)"));
   for (int i = 0; i < kCellCount; ++i) EXPECT_FALSE(h.window->lblM[i]->isVisibleTo(h.window.get()));
 }
 
