@@ -3,6 +3,6 @@
 
 namespace tb {
 
-void MainWindow::Command4Click() { play_.OnAnswerCheck(); }
+void MainWindow::OnAnswerCheck() { play_.OnAnswerCheck(); }
 
 }  // namespace tb

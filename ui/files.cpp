@@ -183,9 +183,9 @@ void MainWindow::ApplyBoardText() {
   const bool memosShown = play_.MemosShown();
   for (int i = 0; i < applied; ++i) {
     if (board_[i].Fixed) {
-      lbl1[i]->raise();
+      overlays_[i]->raise();
     } else {
-      lbl1[i]->stackUnder(l[i]);
+      overlays_[i]->stackUnder(cells_[i]);
     }
     // The strip stays above its cell and overlay while memos are shown.
     StackStrip(i, memosShown);
@@ -194,17 +194,17 @@ void MainWindow::ApplyBoardText() {
   RaiseEdgeLines();
 }
 
-void MainWindow::Command6Click() {
+void MainWindow::OnOpen() {
   if (!CommandPreamble()) return;
   ParkHoverFrame();
   OpenPuzzle(*this);
   if (finished_) return;
   RefreshCommands();
   play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
-  ParkPanel(Frame2);
+  ParkPanel(progressPanel_);
 }
 
-void MainWindow::Command7Click() {
+void MainWindow::OnSaveAs() {
   if (!CommandPreamble()) return;
   SavePuzzleAs(*this);
   if (PathTooLong(state_.CurrentFilePath) && !state_.IsClosing) {
@@ -212,7 +212,7 @@ void MainWindow::Command7Click() {
   }
 }
 
-void MainWindow::CmdHozonClick() {
+void MainWindow::OnQuickSave() {
   if (!CommandPreamble()) return;
   state_.IsBusy = 1;
   if (state_.IsClosing || !services_.messages.AskYes("簡単保存しますか？")) {

@@ -38,12 +38,12 @@ int LevelOfText(const QString& text) {
 // The panel's animation step, shared by both phases; each passes its own counters and limits.
 class PanelProgress final : public ProgressHook {
  public:
-  explicit PanelProgress(MainWindow& window) : window_(window) {}
+  PanelProgress(ProgressPanel& panel, const AppState& state) : panel_(panel), state_(state) {}
   void ProgressTick(int16_t& tick, uint8_t& step, int show, int blank) override {
-    ProgressPanel& panel = *window_.Frame2;
+    ProgressPanel& panel = panel_;
     tick = static_cast<int16_t>(tick + 1);
     if (tick >= 1 && tick <= show) {
-      panel.lblMndi->setText(QString::fromStdString(window_.state().ProgressText));
+      panel.lblMndi->setText(QString::fromStdString(state_.ProgressText));
     } else if (tick > show && tick <= blank) {
       panel.lblMndi->setText(QString());
     } else {
@@ -61,7 +61,8 @@ class PanelProgress final : public ProgressHook {
   }
 
  private:
-  MainWindow& window_;
+  ProgressPanel& panel_;
+  const AppState& state_;
 };
 
 void MainWindow::TestBoardSaved() {
@@ -83,20 +84,20 @@ void MainWindow::SetEmptyBoardCommands() { play_.SetEmptyBoardCommands(); }
 
 void MainWindow::SetPuzzleCommands() { play_.SetPuzzleCommands(); }
 
-void MainWindow::Combo1Change() {
+void MainWindow::OnLevelChange() {
   if (!CommandPreamble()) return;
-  const int level = LevelOfText(Combo1->currentText());
+  const int level = LevelOfText(levelList_->currentText());
   if (level == 0) {
-    const QSignalBlocker block(Combo1);
-    Combo1->setCurrentIndex(0);
-    Combo1->setEditText(QString::fromUtf8(kLevels[0].text));
+    const QSignalBlocker block(levelList_);
+    levelList_->setCurrentIndex(0);
+    levelList_->setEditText(QString::fromUtf8(kLevels[0].text));
     state_.Difficulty = 1;
     return;
   }
   state_.Difficulty = static_cast<uint8_t>(level);
 }
 
-void MainWindow::Command15Click() {
+void MainWindow::OnCancelGeneration() {
   HideOptionsPanel();
   state_.ErrorFlag = 0;
   if (state_.IsPadOpen) ClosePad();
@@ -105,7 +106,7 @@ void MainWindow::Command15Click() {
 }
 
 void MainWindow::ShowProgressPanel() {
-  ProgressPanel& p = *Frame2;
+  ProgressPanel& p = *progressPanel_;
   // Positions in twips, computed in floating point.
   const double frameWidth = width() * 15.0;
   p.setGeometry(0, 0, width(), height());
@@ -148,15 +149,15 @@ void MainWindow::RunSolutionPhase() {
     }
     ClearBoardShown();
     state_.IsBusy = 1;
-    PanelProgress progress(*this);
+    PanelProgress progress(*progressPanel_, state_);
     GeneratorHooks hooks{services_.yield, services_.random, progress};
     BuildSolutionGrid(state_, hooks);
     state_.IsBusy = 0;
-    if (state_.AbortFlag || state_.IsClosing) ParkPanel(Frame2);
+    if (state_.AbortFlag || state_.IsClosing) ParkPanel(progressPanel_);
   } catch (const std::exception&) {
     state_.IsBusy = 0;
     state_.ErrorFlag = 1;
-    ParkPanel(Frame2);
+    ParkPanel(progressPanel_);
     if (!state_.IsClosing) services_.messages.Exclaim("問題作成中にエラーしました。");
     ClearBoardShown();
     SetEmptyBoardCommands();
@@ -178,7 +179,7 @@ void MainWindow::ShowProblemOnBoard() {
   }
 }
 
-void MainWindow::Command12Click() {
+void MainWindow::OnGenerate() {
   // 1-3.
   services_.yield.Yield();
   state_.AbortFlag = 0;
@@ -203,7 +204,7 @@ void MainWindow::Command12Click() {
   SetEmptyBoardCommands();
   state_.IsGenerating = 1;
   state_.AbortFlag = 0;
-  if (const int level = LevelOfText(Combo1->currentText()); level != 0) {
+  if (const int level = LevelOfText(levelList_->currentText()); level != 0) {
     state_.Difficulty = static_cast<uint8_t>(level);
     state_.MinHolesPerBox = kLevels[level - 1].minHoles;
     state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
@@ -218,7 +219,7 @@ void MainWindow::Command12Click() {
     state_.ErrorFlag = 0;
     state_.AbortFlag = 0;
     state_.IsGenerating = 0;
-    ParkPanel(Frame2);
+    ParkPanel(progressPanel_);
     SetEmptyBoardCommands();
   };
 
@@ -231,12 +232,12 @@ void MainWindow::Command12Click() {
   }
   // 12. Digging; it returns at once when the window is closing.
   {
-    ProgressPanel& p = *Frame2;
+    ProgressPanel& p = *progressPanel_;
     SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
     for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
     p.shm->leftTw = p.shb->leftTw - 100;
     p.shm->Apply();
-    PanelProgress progress(*this);
+    PanelProgress progress(*progressPanel_, state_);
     GeneratorHooks hooks{services_.yield, services_.random, progress};
     if (DigHoles(state_, hooks) == DigOutcome::LoopEnded) {
       if (!state_.AbortFlag && !state_.IsClosing) ShowProblemOnBoard();
@@ -272,7 +273,7 @@ void MainWindow::Command12Click() {
   } else {
     SetEmptyBoardCommands();
   }
-  ParkPanel(Frame2);
+  ParkPanel(progressPanel_);
   play_.Enable(Command::ResetNonFixed, false);
   state_.IsGenerating = 0;
   // 15.

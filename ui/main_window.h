@@ -110,24 +110,24 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void OnColumnMove();
 
   // --- Play: pad, memos, fixing, timer, colouring (ui/play_*.cpp) -------------------------------
-  void HoverStep(int cell);
-  void CellClick(int cell, bool rightButton);
-  void MemoStripClick(int cell, bool rightButton);
-  void OverlayClick(int cell);
-  void OverlayMove(int cell);
+  void OnCellHover(int cell);
+  void OnCellClick(int cell, bool rightButton);
+  void OnMemoStripClick(int cell, bool rightButton);
+  void OnFixedCellClick(int cell);
+  void OnFixedCellMove(int cell);
   void OpenPad();
-  void KeyHighlight(int key);
-  void KeyStep(int key);
-  void Command8Click();
-  void Command10Click();
+  void OnPadKeyHover(int key);
+  void OnPadKey(int key);
+  void OnMemoView();
+  void OnResetMemos();
   void FixOrUnfix();
-  void Command2Click();
-  void Command1Click();
+  void OnFix();
+  void OnResetAll();
   void ResetAll();
-  void Command5Click();
-  void TimerTick();
-  void Command11Click();
-  void Check1Click();
+  void OnResetNonFixed();
+  void OnTick();
+  void OnTimerButton();
+  void OnNoCounting();
   void ResetPlayTimer();
   void ColourCell();
   void RecolourBoard();
@@ -139,61 +139,33 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void CloseSounds();
 
   // --- Generation and answer check (ui/generate.cpp, ui/answer_check.cpp) ----------------------
-  void Command12Click();
+  void OnGenerate();
   void RunSolutionPhase();
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
-  void Combo1Change();
-  void Command15Click();
+  void OnLevelChange();
+  void OnCancelGeneration();
   void ShowProgressPanel();
   void ShowProblemOnBoard();
-  void Command4Click();
+  void OnAnswerCheck();
 
   // --- Files and options (ui/files.cpp, ui/options.cpp) ------------------------------------------
   void BuildBoardTextShown();
   void ApplyBoardText();
-  void Command6Click();
-  void Command7Click();
-  void CmdHozonClick();
+  void OnOpen();
+  void OnSaveAs();
+  void OnQuickSave();
   void RestoreQuickSave();
   void LoadSettings();
   void SaveSettings();
   void QuickSaveAtExitStep();
   void ShowSwatchColours();
-  void Command14Click();
-  void Command13Click();
-  void CheckOptionClick(QCheckBox* box);
-  void CmdColorClick(int index);
+  void OnOptions();
+  void OnOptionsClose();
+  void OnOptionBox(QCheckBox* box);
+  void OnColourSwatch(int index);
   void ApplyOptionBoxes();
-
-  // --- Controls, named as the window's objectNames -----------------------------------------------
-  std::array<CellLabel*, kCellCount> l{};
-  std::array<MemoStrip*, kCellCount> lblM{};
-  std::array<CellOverlay*, kCellCount> lbl1{};
-  std::array<QFrame*, 13> Line{};  // Line[1]..Line[12]; Line[0] unused
-  QFrame* Frame4 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
-  QPushButton* Command3 = nullptr;
-  QPushButton* Command4 = nullptr;
-  QPushButton* Command5 = nullptr;
-  QPushButton* Command6 = nullptr;
-  QPushButton* Command7 = nullptr;
-  QPushButton* Command8 = nullptr;
-  QPushButton* Command10 = nullptr;
-  QPushButton* Command11 = nullptr;
-  QPushButton* Command12 = nullptr;
-  QPushButton* Command14 = nullptr;
-  QPushButton* cmdHozon = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QCheckBox* Check1 = nullptr;
-  QLabel* lblTimer = nullptr;
-  QTimer* Timer1 = nullptr;
-  QFrame* sh = nullptr;
-  NumberPad* Frame3 = nullptr;
-  ProgressPanel* Frame2 = nullptr;
-  OptionsPanel* Frame1 = nullptr;
 
  signals:
   // The window was shown at the end of start-up (or when the notice window closed).
@@ -242,7 +214,34 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   Board& board_;
   Services& services_;
   PlayModel play_;
-  std::array<QWidget*, kCommandCount> controls_{};
+  std::array<QWidget*, kCommandCount> controls_{};  // by Command
+  // The controls; each carries its name as its objectName.
+  std::array<CellLabel*, kCellCount> cells_{};
+  std::array<MemoStrip*, kCellCount> memoStrips_{};
+  std::array<CellOverlay*, kCellCount> overlays_{};  // take a fixed cell's clicks
+  std::array<QFrame*, 13> lines_{};                  // 1..12; 0 unused
+  QFrame* commandColumn_ = nullptr;
+  QPushButton* resetAllButton_ = nullptr;
+  QPushButton* fixButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QPushButton* answerCheckButton_ = nullptr;
+  QPushButton* resetNonFixedButton_ = nullptr;
+  QPushButton* openButton_ = nullptr;
+  QPushButton* saveAsButton_ = nullptr;
+  QPushButton* memoViewButton_ = nullptr;
+  QPushButton* resetMemosButton_ = nullptr;
+  QPushButton* timerButton_ = nullptr;
+  QPushButton* generateButton_ = nullptr;
+  QPushButton* optionsButton_ = nullptr;
+  QPushButton* quickSaveButton_ = nullptr;
+  QComboBox* levelList_ = nullptr;
+  QCheckBox* noCountingBox_ = nullptr;
+  QLabel* timerDisplay_ = nullptr;
+  QTimer* ticker_ = nullptr;
+  QFrame* hoverFrame_ = nullptr;
+  NumberPad* pad_ = nullptr;
+  ProgressPanel* progressPanel_ = nullptr;
+  OptionsPanel* optionsPanel_ = nullptr;
   bool shutdownClose_ = false;
   bool finished_ = false;
   bool startedUp_ = false;

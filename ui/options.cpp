@@ -41,24 +41,24 @@ bool AnyColourShared(std::array<uint8_t, 9> colours) {
 void MainWindow::ShowSwatchColours() {
   for (int d = 1; d <= 9; ++d) {
     const int row = state_.DigitColours[d - 1];
-    if (row >= 1 && row <= 9) SetTextColour(Frame1->swatch[d - 1], RowColour(*this, row));
+    if (row >= 1 && row <= 9) SetTextColour(optionsPanel_->swatch[d - 1], RowColour(*this, row));
   }
 }
 
-void MainWindow::Command14Click() {
+void MainWindow::OnOptions() {
   if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
   state_.IsBusy = 1;
   if (state_.IsPadOpen) ClosePad();
   // The panel covers the board and the command column.
-  Frame1->setGeometry(0, 0, width(), height());
-  Frame1->raise();
-  Frame4->setEnabled(false);
-  Frame1->setEnabled(true);
+  optionsPanel_->setGeometry(0, 0, width(), height());
+  optionsPanel_->raise();
+  commandColumn_->setEnabled(false);
+  optionsPanel_->setEnabled(true);
   state_.IsOptionsOpen = 1;
   state_.IsBusy = 0;
 }
 
-void MainWindow::Command13Click() {
+void MainWindow::OnOptionsClose() {
   if (state_.IsBusy) return;
   state_.IsBusy = 1;
   services_.yield.Yield();
@@ -72,14 +72,14 @@ void MainWindow::Command13Click() {
     }
   }
   HideOptionsPanel();
-  Frame4->setEnabled(true);
+  commandColumn_->setEnabled(true);
   state_.IsBusy = 0;
   state_.IsOptionsOpen = 0;
 }
 
-void MainWindow::CheckOptionClick(QCheckBox* box) {
+void MainWindow::OnOptionBox(QCheckBox* box) {
   const uint8_t ticked = box->isChecked() ? 1 : 0;
-  OptionsPanel& p = *Frame1;
+  OptionsPanel& p = *optionsPanel_;
   if (box == p.Check2) {
     state_.SoundWhenSolved = ticked;
   } else if (box == p.Check3) {
@@ -88,7 +88,7 @@ void MainWindow::CheckOptionClick(QCheckBox* box) {
     state_.AlwaysCheckDuplicates = ticked;
   } else if (box == p.Check5) {
     state_.HoverFrame = ticked;
-    sh->setVisible(ticked == 1);
+    hoverFrame_->setVisible(ticked == 1);
   } else if (box == p.Check6) {
     state_.HoverSound = ticked;
   } else if (box == p.Check8) {
@@ -103,8 +103,8 @@ void MainWindow::CheckOptionClick(QCheckBox* box) {
   }
 }
 
-void MainWindow::CmdColorClick(int index) {
-  QLabel* swatch = Frame1->swatch[index];
+void MainWindow::OnColourSwatch(int index) {
+  QLabel* swatch = optionsPanel_->swatch[index];
   const int row = RowOf(*this, SwatchColour(swatch));
   if (row == 0) return;
   const int next = row == 9 ? 1 : row + 1;
@@ -114,7 +114,7 @@ void MainWindow::CmdColorClick(int index) {
 }
 
 void MainWindow::ApplyOptionBoxes() {
-  OptionsPanel& p = *Frame1;
+  OptionsPanel& p = *optionsPanel_;
   struct Box {
     QCheckBox* box;
     bool tick;
@@ -122,7 +122,7 @@ void MainWindow::ApplyOptionBoxes() {
   // In this order, each ticked box as if the user had ticked it.
   const Box boxes[] = {
       {p.Check3, state_.QuickSaveAtExit == 1},
-      {Check1, state_.TimerCounting == 0},
+      {noCountingBox_, state_.TimerCounting == 0},
       {p.Check4, state_.AlwaysCheckDuplicates == 1},
       {p.Check2, state_.SoundWhenSolved == 1},
       {p.Check5, state_.HoverFrame == 1},
@@ -134,10 +134,10 @@ void MainWindow::ApplyOptionBoxes() {
   for (const Box& b : boxes) {
     if (!b.tick) continue;
     b.box->setChecked(true);
-    if (b.box == Check1) {
-      Check1Click();
+    if (b.box == noCountingBox_) {
+      OnNoCounting();
     } else {
-      CheckOptionClick(b.box);
+      OnOptionBox(b.box);
     }
   }
 }

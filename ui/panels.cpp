@@ -120,7 +120,7 @@ NumberPad::NumberPad(MainWindow& window, QWidget* parent) : QFrame(parent), wind
       column = 5;
     }
     PlaceTw(key, 600 * column, 600 * row, 615, 615);
-    connect(key, &QPushButton::clicked, this, [this, k] { window_.KeyStep(k); });
+    connect(key, &QPushButton::clicked, this, [this, k] { window_.OnPadKey(k); });
     cmdNum[k] = key;
   }
   cmdNum[11]->setToolTip(QStringLiteral("閉じる"));
@@ -158,7 +158,7 @@ bool NumberPad::eventFilter(QObject* watched, QEvent* event) {
   if (TakeOtherMouseButtons(watched, event)) return true;
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
     for (int k = 0; k < 12; ++k) {
-      if (watched == cmdNum[k]) window_.KeyHighlight(k);
+      if (watched == cmdNum[k]) window_.OnPadKeyHover(k);
     }
   }
   return QFrame::eventFilter(watched, event);

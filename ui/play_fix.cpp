@@ -5,12 +5,12 @@ namespace tb {
 
 void MainWindow::FixOrUnfix() { play_.FixOrUnfix(); }
 
-void MainWindow::Command2Click() { play_.OnFix(); }
+void MainWindow::OnFix() { play_.OnFix(); }
 
-void MainWindow::Command1Click() { play_.OnResetAll(); }
+void MainWindow::OnResetAll() { play_.OnResetAll(); }
 
 void MainWindow::ResetAll() { play_.ResetAll(); }
 
-void MainWindow::Command5Click() { play_.OnResetNonFixed(); }
+void MainWindow::OnResetNonFixed() { play_.OnResetNonFixed(); }
 
 }  // namespace tb

@@ -3,8 +3,8 @@
 
 namespace tb {
 
-void MainWindow::Command8Click() { play_.OnMemoView(); }
+void MainWindow::OnMemoView() { play_.OnMemoView(); }
 
-void MainWindow::Command10Click() { play_.OnResetMemos(); }
+void MainWindow::OnResetMemos() { play_.OnResetMemos(); }
 
 }  // namespace tb

@@ -20,18 +20,18 @@ int CellTopTw(int cell) { return 120 + 1080 * (cell / 9); }
 
 }  // namespace
 
-void MainWindow::HoverStep(int cell) {
+void MainWindow::OnCellHover(int cell) {
   if (state_.HoverFrame == 1) {
-    MoveTw(sh, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
+    MoveTw(hoverFrame_, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
     RaiseHoverFrame();
-    sh->setVisible(true);
+    hoverFrame_->setVisible(true);
   }
   if (state_.HoverSound == 1 && state_.HoverCell != cell) PlayHoverSound();
   if (state_.IsPadOpen && state_.HoverCell != cell) ClosePad();
   state_.HoverCell = static_cast<uint8_t>(cell);
 }
 
-void MainWindow::CellClick(int cell, bool rightButton) {
+void MainWindow::OnCellClick(int cell, bool rightButton) {
   const StepScope step(*this);
   if (state_.IsGenerating || state_.IsBusy || state_.IsOptionsOpen) return;
   if (state_.IsPadOpen) {
@@ -40,28 +40,28 @@ void MainWindow::CellClick(int cell, bool rightButton) {
   }
   state_.CurrentCell = static_cast<uint8_t>(cell);
   state_.PadMode = rightButton ? 1 : 0;
-  MoveTw(Frame3, CellLeftTw(cell) + 790, CellTopTw(cell));
-  Frame3->setEnabled(true);
+  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
+  pad_->setEnabled(true);
   OpenPad();
 }
 
-void MainWindow::MemoStripClick(int cell, bool rightButton) {
+void MainWindow::OnMemoStripClick(int cell, bool rightButton) {
   const StepScope step(*this);
   if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
   if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
   state_.CurrentCell = static_cast<uint8_t>(cell);
   state_.PadMode = board_[cell].Digit == 0 && rightButton ? 1 : 0;
   OpenPad();
-  MoveTw(Frame3, CellLeftTw(cell) + 790, CellTopTw(cell));
-  Frame3->setEnabled(true);
+  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
+  pad_->setEnabled(true);
 }
 
-void MainWindow::OverlayClick(int) {
+void MainWindow::OnFixedCellClick(int) {
   if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
   if (state_.IsPadOpen) ClosePad();
 }
 
-void MainWindow::OverlayMove(int) {
+void MainWindow::OnFixedCellMove(int) {
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();
@@ -72,34 +72,34 @@ void MainWindow::OpenPad() {
   const Cell& cell = board_[state_.CurrentCell];
   if (state_.PadMode == 0 || !play_.MemosShown()) {
     const bool filled = cell.Digit != 0;
-    Frame3->cmdNum[kKeyDel]->setEnabled(filled);
-    Frame3->cmdNum[kKeyBackSpace]->setEnabled(filled);
+    pad_->cmdNum[kKeyDel]->setEnabled(filled);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(filled);
     play_.SetPadForMemos(false);
-    Frame3->Paint(kDigitPad);
+    pad_->Paint(kDigitPad);
   } else {
     if (cell.Digit != 0) {
       ClosePad();  // a memo is asked for a filled cell: nothing opens
       return;
     }
     play_.SetPadForMemos(true);
-    Frame3->Paint(kMemoPad);
+    pad_->Paint(kMemoPad);
     state_.PadMode = 1;
     const bool any = !cell.Memo.empty();
-    Frame3->cmdNum[kKeyDel]->setEnabled(any);
-    Frame3->cmdNum[kKeyBackSpace]->setEnabled(any);
+    pad_->cmdNum[kKeyDel]->setEnabled(any);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(any);
   }
   HideOptionsPanel();
   play_.Enable(Command::Level, false);
   state_.IsPadOpen = 1;
 }
 
-void MainWindow::KeyHighlight(int key) {
+void MainWindow::OnPadKeyHover(int key) {
   const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
-  for (int k = 0; k < 12; ++k) Frame3->PaintKey(k, pad);
-  Frame3->PaintKey(key, kKeyUnderMouse);
+  for (int k = 0; k < 12; ++k) pad_->PaintKey(k, pad);
+  pad_->PaintKey(key, kKeyUnderMouse);
 }
 
-void MainWindow::KeyStep(int key) {
+void MainWindow::OnPadKey(int key) {
   const StepScope step(*this);
   services_.yield.Yield();
   const int cell = state_.CurrentCell;

@@ -88,7 +88,7 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
-    for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
+    for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
     RaiseEdgeLines();
     RaiseHoverFrame();
     // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
@@ -96,20 +96,20 @@ bool MainWindow::StartUp() {
     boardRestored_ = true;
     if (finished_) return false;
     // 14. The difficulty list; showing an item is the same as choosing it.
-    Combo1->blockSignals(true);
-    Combo1->clear();
-    for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
+    levelList_->blockSignals(true);
+    levelList_->clear();
+    for (int d = 1; d <= 7; ++d) levelList_->addItem(QStringLiteral("難易度%1").arg(d));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
-    Combo1->setCurrentIndex(level - 1);
-    Combo1->blockSignals(false);
-    Combo1Change();
+    levelList_->setCurrentIndex(level - 1);
+    levelList_->blockSignals(false);
+    OnLevelChange();
     // 15. Command availability.
     RefreshCommands();
     play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
     play_.Enable(Command::ResetMemos, false);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    Frame3->setEnabled(false);
+    optionsPanel_->setEnabled(false);
+    progressPanel_->setEnabled(false);
+    pad_->setEnabled(false);
     // 16.
     OpenSounds();
     // 17.
@@ -231,7 +231,7 @@ void MainWindow::Unload() {
   state_.ProblemGrid.fill(0);
   state_.DigitColours.fill(0);
   CloseSounds();
-  Timer1->stop();
+  ticker_->stop();
   hide();
   QCoreApplication::quit();
 }
