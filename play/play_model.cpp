@@ -2,6 +2,8 @@
 
 #include "core/answer_check.h"
 #include "core/board_ops.h"
+#include "core/digit_colours.h"
+#include "core/memo_rules.h"
 #include "core/play_timer.h"
 
 namespace tb {
@@ -139,8 +141,109 @@ void PlayModel::ClosePad() {
   Enable(Command::Level, true);
 }
 
+void PlayModel::ClosePadAndRefresh() {
+  ClosePad();
+  RefreshCommands();
+  EnableBoardCommands(state_.BoardNotEmpty == 1);
+  state_.IsPadOpen = 0;
+}
+
+void PlayModel::OnCellClick(int cell, bool rightButton) {
+  if (!Idle()) return;
+  if (state_.IsPadOpen) {
+    ClosePad();  // this click only closes the pad
+    return;
+  }
+  state_.CurrentCell = static_cast<uint8_t>(cell);
+  state_.PadMode = rightButton ? 1 : 0;
+  if (view_ != nullptr) view_->PadPlaced();
+  OpenPad();
+}
+
+void PlayModel::OnMemoStripClick(int cell, bool rightButton) {
+  if (!Idle()) return;
+  if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
+  state_.CurrentCell = static_cast<uint8_t>(cell);
+  state_.PadMode = board_[cell].Digit == 0 && rightButton ? 1 : 0;
+  OpenPad();
+  if (view_ != nullptr) view_->PadPlaced();
+}
+
+void PlayModel::OnFixedCellClick() {
+  if (!Idle()) return;
+  if (state_.IsPadOpen) ClosePad();
+}
+
+void PlayModel::OpenPad() {
+  yield_.Yield();
+  const Cell& cell = board_[state_.CurrentCell];
+  if (state_.PadMode == 0 || !memosShown_) {
+    padErases_ = cell.Digit != 0;
+    padForMemos_ = false;
+  } else {
+    if (cell.Digit != 0) {
+      ClosePad();  // a memo is asked for a filled cell: nothing opens
+      return;
+    }
+    padForMemos_ = true;
+    state_.PadMode = 1;
+    padErases_ = !cell.Memo.empty();
+  }
+  if (view_ != nullptr) {
+    view_->PadPainted();
+    view_->OptionsHidden();
+  }
+  Enable(Command::Level, false);
+  state_.IsPadOpen = 1;
+}
+
+void PlayModel::OnPadKey(int key) {
+  yield_.Yield();
+  const int cell = state_.CurrentCell;
+  if (key != kKeyClose) {
+    if (padForMemos_) {
+      board_.SetMemo(cell, ApplyMemoKey(board_[cell].Memo, key));
+    } else if (key <= 8) {
+      const int digit = key + 1;
+      board_.SetDigit(cell, digit);
+      state_.CurrentDigit = static_cast<uint8_t>(digit);
+      ColourCell();
+      if (state_.AlwaysCheckDuplicates == 1) {
+        CheckDuplicates(board_, state_, yield_);
+        if (state_.DuplicateFound) {
+          // The repeated digit stays; the user is only told.
+          board_.SetMemo(cell, "");
+          ClosePadAndRefresh();
+          if (view_ != nullptr) view_->HoverFrameHidden();
+          if (!state_.IsClosing) messages_.Inform("数値の重複があります。");
+          return;
+        }
+      }
+      board_.SetMemo(cell, "");
+    } else {
+      board_.SetDigit(cell, 0);
+      board_.SetMemo(cell, "");
+      ScanEntries(board_, state_, yield_);
+      if (state_.EntriesFound == 0) {
+        // The board is empty again: the timer stands still, its caption stays as it was.
+        HaltTicks();
+        SetTimerText("");
+      }
+    }
+  }
+  ClosePadAndRefresh();
+  if (view_ != nullptr) view_->HoverFrameHidden();
+}
+
+void PlayModel::ColourCell() {
+  yield_.Yield();
+  if (state_.CurrentDigit == 0) state_.CurrentDigit = 1;
+  if (const auto colour = DigitColourFor(state_, state_.CurrentDigit)) {
+    board_.SetDigitColour(state_.CurrentCell, *colour);
+  }
+}
+
 // --- Timer
-// ----------------------------------------------------------------------------------------
 
 void PlayModel::SetTimerText(std::string text) {
   timerText_ = std::move(text);
@@ -194,7 +297,6 @@ void PlayModel::RestartForNewBoard() {
 }
 
 // --- Guard
-// ------------------------------------------------------------------------------------------
 
 bool PlayModel::Idle() const {
   return !state_.IsOptionsOpen && !state_.IsGenerating && !state_.IsBusy;
@@ -225,7 +327,6 @@ bool PlayModel::DeferCloseToStepEnd() {
 }
 
 // --- Commands
-// -----------------------------------------------------------------------------------------
 
 bool PlayModel::AnyMemo() {
   bool any = false;

@@ -46,7 +46,12 @@ class PlayView {
   virtual void TimerTextChanged() = 0;
   // The one-second ticks start (again, a whole second from now) or stop.
   virtual void TicksChanged(bool running) = 0;
-  virtual void PadClosed() = 0;      // the pad and the hover frame leave the board
+  virtual void PadClosed() = 0;  // the pad and the hover frame leave the board
+  // The pad comes beside the current cell and takes clicks.
+  virtual void PadPlaced() = 0;
+  // The pad shows its mode's colour and which of its erasing keys work.
+  virtual void PadPainted() = 0;
+  virtual void HoverFrameHidden() = 0;
   virtual void OptionsHidden() = 0;  // the options panel leaves the board
   // The overlay that takes a fixed cell's clicks goes above (true) or beneath its cell.
   virtual void OverlayRaised(int cell, bool raised) = 0;
@@ -67,7 +72,7 @@ class PlayModel {
   AppState& state() { return state_; }
   Board& board() { return board_; }
 
-  // --- The command column ----------------------------------------------------------------------
+  // --- The command column
   bool Enabled(Command command) const { return enabled_[Index(command)]; }
   // The caption as shown; the difficulty list has none.
   std::string Caption(Command command) const;
@@ -90,14 +95,29 @@ class PlayModel {
   bool BoardFixed() const { return boardFixed_; }
   void SetBoardFixed(bool fixed);
 
-  // --- The pad -----------------------------------------------------------------------------------
+  // --- The pad
   // The pad is painted for memos: its keys edit the cell's memo.
   bool PadForMemos() const { return padForMemos_; }
-  void SetPadForMemos(bool memos) { padForMemos_ = memos; }
+  // Del and BS work: there is a digit (digit pad) or a memo (memo pad) to erase.
+  bool PadErasesSomething() const { return padErases_; }
   void ClosePad();
+  void ClosePadAndRefresh();
+  // A click on a cell that is not fixed: the pad opens beside it, for memos on the right button;
+  // while a pad is open the click only closes it.
+  void OnCellClick(int cell, bool rightButton);
+  // A click on a cell's memo strip: the pad opens for that cell, memos on the right button of an
+  // empty cell.
+  void OnMemoStripClick(int cell, bool rightButton);
+  // A fixed cell's click only closes the pad.
+  void OnFixedCellClick();
+  // Paints the pad for CurrentCell and PadMode; a memo pad for a filled cell does not open.
+  void OpenPad();
+  // One key of the open pad: a digit (0..8), Del, BS or close.
+  void OnPadKey(int key);
+  // The digit colour of CurrentDigit on CurrentCell, when colouring is on.
+  void ColourCell();
 
   // --- The play timer
-  // ------------------------------------------------------------------------------
   bool TimerRunning() const { return timerRunning_; }
   const std::string& TimerText() const { return timerText_; }
   void SetTimerText(std::string text);
@@ -114,8 +134,7 @@ class PlayModel {
   void RestartForNewBoard();
 
   // --- The guard
-  // ------------------------------------------------------------------------------------ No options
-  // panel, generation or command is running.
+  // No options panel, generation or command is running.
   bool Idle() const;
   // Every command's start: events run, the options panel goes, the error is forgotten; false
   // when another command runs; an open pad is closed.
@@ -136,7 +155,6 @@ class PlayModel {
   bool DeferCloseToStepEnd();
 
   // --- Commands
-  // ----------------------------------------------------------------------------------------
   void OnMemoView();
   void OnResetMemos();
   void OnFix();
@@ -168,6 +186,7 @@ class PlayModel {
   bool memosShown_ = true;
   bool boardFixed_ = false;
   bool padForMemos_ = false;
+  bool padErases_ = false;
   bool timerRunning_ = false;
   std::string timerText_;
   int runningSteps_ = 0;

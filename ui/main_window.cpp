@@ -335,12 +335,7 @@ void MainWindow::RaiseHoverFrame() {
 
 void MainWindow::RefreshCommands() { play_.RefreshCommands(); }
 
-void MainWindow::ClosePadAndRefresh() {
-  ClosePad();
-  RefreshCommands();
-  play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
-  state_.IsPadOpen = 0;
-}
+void MainWindow::ClosePadAndRefresh() { play_.ClosePadAndRefresh(); }
 
 bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 

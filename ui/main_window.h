@@ -189,6 +189,9 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void StripShown(int cell, bool shown) override;
   void EdgeLinesRaised() override;
   void HoverFrameRaised() override;
+  void PadPlaced() override;
+  void PadPainted() override;
+  void HoverFrameHidden() override;
   void SolvedSound() override;
   void DeferredClose() override;
   void BuildLayout();

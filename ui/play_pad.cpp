@@ -33,33 +33,15 @@ void MainWindow::OnCellHover(int cell) {
 
 void MainWindow::OnCellClick(int cell, bool rightButton) {
   const StepScope step(*this);
-  if (state_.IsGenerating || state_.IsBusy || state_.IsOptionsOpen) return;
-  if (state_.IsPadOpen) {
-    ClosePad();  // this click only closes the pad
-    return;
-  }
-  state_.CurrentCell = static_cast<uint8_t>(cell);
-  state_.PadMode = rightButton ? 1 : 0;
-  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
-  pad_->setEnabled(true);
-  OpenPad();
+  play_.OnCellClick(cell, rightButton);
 }
 
 void MainWindow::OnMemoStripClick(int cell, bool rightButton) {
   const StepScope step(*this);
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
-  state_.CurrentCell = static_cast<uint8_t>(cell);
-  state_.PadMode = board_[cell].Digit == 0 && rightButton ? 1 : 0;
-  OpenPad();
-  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
-  pad_->setEnabled(true);
+  play_.OnMemoStripClick(cell, rightButton);
 }
 
-void MainWindow::OnFixedCellClick(int) {
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
-}
+void MainWindow::OnFixedCellClick(int) { play_.OnFixedCellClick(); }
 
 void MainWindow::OnFixedCellMove(int) {
   HideHoverFrame();
@@ -67,31 +49,28 @@ void MainWindow::OnFixedCellMove(int) {
   if (state_.IsPadOpen) ClosePad();
 }
 
-void MainWindow::OpenPad() {
-  services_.yield.Yield();
-  const Cell& cell = board_[state_.CurrentCell];
-  if (state_.PadMode == 0 || !play_.MemosShown()) {
-    const bool filled = cell.Digit != 0;
-    pad_->cmdNum[kKeyDel]->setEnabled(filled);
-    pad_->cmdNum[kKeyBackSpace]->setEnabled(filled);
-    play_.SetPadForMemos(false);
-    pad_->Paint(kDigitPad);
-  } else {
-    if (cell.Digit != 0) {
-      ClosePad();  // a memo is asked for a filled cell: nothing opens
-      return;
-    }
-    play_.SetPadForMemos(true);
-    pad_->Paint(kMemoPad);
-    state_.PadMode = 1;
-    const bool any = !cell.Memo.empty();
-    pad_->cmdNum[kKeyDel]->setEnabled(any);
-    pad_->cmdNum[kKeyBackSpace]->setEnabled(any);
-  }
-  HideOptionsPanel();
-  play_.Enable(Command::Level, false);
-  state_.IsPadOpen = 1;
+void MainWindow::OpenPad() { play_.OpenPad(); }
+
+void MainWindow::PadPlaced() {
+  const int cell = state_.CurrentCell;
+  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
+  pad_->setEnabled(true);
 }
+
+void MainWindow::PadPainted() {
+  const bool erases = play_.PadErasesSomething();
+  if (play_.PadForMemos()) {
+    pad_->Paint(kMemoPad);
+    pad_->cmdNum[kKeyDel]->setEnabled(erases);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(erases);
+  } else {
+    pad_->cmdNum[kKeyDel]->setEnabled(erases);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(erases);
+    pad_->Paint(kDigitPad);
+  }
+}
+
+void MainWindow::HoverFrameHidden() { HideHoverFrame(); }
 
 void MainWindow::OnPadKeyHover(int key) {
   const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
@@ -101,41 +80,7 @@ void MainWindow::OnPadKeyHover(int key) {
 
 void MainWindow::OnPadKey(int key) {
   const StepScope step(*this);
-  services_.yield.Yield();
-  const int cell = state_.CurrentCell;
-  if (key != kKeyClose) {
-    if (play_.PadForMemos()) {
-      board_.SetMemo(cell, ApplyMemoKey(board_[cell].Memo, key));
-    } else if (key <= 8) {
-      const int digit = key + 1;
-      board_.SetDigit(cell, digit);
-      state_.CurrentDigit = static_cast<uint8_t>(digit);
-      ColourCell();
-      if (state_.AlwaysCheckDuplicates == 1) {
-        CheckDuplicates(board_, state_, services_.yield);
-        if (state_.DuplicateFound) {
-          // The repeated digit stays; the user is only told.
-          board_.SetMemo(cell, "");
-          ClosePadAndRefresh();
-          HideHoverFrame();
-          if (!state_.IsClosing) services_.messages.Inform("数値の重複があります。");
-          return;
-        }
-      }
-      board_.SetMemo(cell, "");
-    } else {
-      board_.SetDigit(cell, 0);
-      board_.SetMemo(cell, "");
-      ScanEntries(board_, state_, services_.yield);
-      if (state_.EntriesFound == 0) {
-        // The board is empty again: the timer stands still, its caption stays as it was.
-        play_.HaltTicks();
-        play_.SetTimerText("");
-      }
-    }
-  }
-  ClosePadAndRefresh();
-  HideHoverFrame();
+  play_.OnPadKey(key);
 }
 
 }  // namespace tb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/memo_rules.h"
 
 namespace tb {
 namespace {
@@ -35,6 +36,9 @@ class RecordingView final : public PlayView {
   void TimerTextChanged() override {}
   void TicksChanged(bool running) override { ticking = running; }
   void PadClosed() override { ++padsClosed; }
+  void PadPlaced() override { ++padsPlaced; }
+  void PadPainted() override {}
+  void HoverFrameHidden() override {}
   void OptionsHidden() override { ++optionsHidden; }
   void OverlayRaised(int cell, bool raised) override {
     if (raised) {
@@ -56,7 +60,7 @@ class RecordingView final : public PlayView {
   void DeferredClose() override { ++closes; }
 
   bool ticking = false;
-  int padsClosed = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
+  int padsClosed = 0, padsPlaced = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
   std::set<int> raisedOverlays, hiddenStrips;
 
  private:
@@ -554,6 +558,86 @@ TEST(ResetCommands, EachClearsItsShareOfTheBoard) {
   }
   EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
   EXPECT_EQ(p.state.BoardSaved, 0);
+}
+
+TEST(Pad, OpensInTheModeTheClickAndTheCellAllow) {
+  struct Case {
+    const char* name;
+    bool filled;
+    bool memosShown;
+    bool strip;  // the click came on the memo strip
+    bool right;
+    bool opens;
+    bool forMemos;
+  };
+  const std::vector<Case> cases = {
+      {"left on an empty cell", false, true, false, false, true, false},
+      {"right on an empty cell", false, true, false, true, true, true},
+      {"right on a filled cell", true, true, false, true, false, false},
+      {"right while memos are hidden", false, false, false, true, true, false},
+      {"left on a filled cell", true, true, false, false, true, false},
+      {"right on an empty cell's strip", false, true, true, true, true, true},
+      {"right on a filled cell's strip", true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    if (c.filled) p.board.SetDigit(10, 4);
+    p.model.SetMemosShown(c.memosShown);
+    if (c.strip) {
+      p.model.OnMemoStripClick(10, c.right);
+    } else {
+      p.model.OnCellClick(10, c.right);
+    }
+    EXPECT_EQ(p.state.IsPadOpen == 1, c.opens) << c.name;
+    EXPECT_EQ(p.model.Enabled(C::Level), !c.opens) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(p.model.PadForMemos(), c.forMemos) << c.name;
+      EXPECT_EQ(p.model.PadErasesSomething(), c.filled) << c.name;
+    }
+  }
+  Play open;
+  open.model.OnCellClick(3, false);
+  open.model.OnCellClick(4, false);  // only closes the pad
+  EXPECT_EQ(open.state.IsPadOpen, 0);
+  EXPECT_EQ(open.state.CurrentCell, 3);
+}
+
+TEST(Pad, KeysWriteDigitsMemosAndErase) {
+  Play p;
+  p.model.StartTimer();
+  p.model.OnCellClick(0, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[0].Digit, 7);
+  EXPECT_EQ(p.state.IsPadOpen, 0);
+  EXPECT_TRUE(p.model.Enabled(C::Fix));
+
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(2);
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(0);
+  EXPECT_EQ(p.board[1].Memo, "31");
+  p.model.OnCellClick(1, true);
+  EXPECT_TRUE(p.model.PadErasesSomething());
+  p.model.OnPadKey(kKeyBackSpace);
+  EXPECT_EQ(p.board[1].Memo, "3");
+
+  // A digit clears the cell's memo; the duplicate is kept and told.
+  p.state.AlwaysCheckDuplicates = 1;
+  p.model.OnCellClick(1, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[1].Digit, 7);
+  EXPECT_EQ(p.board[1].Memo, "");
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"数値の重複があります。"});
+
+  // Emptying the board halts the ticks; the pause is still offered.
+  for (int cell : {0, 1}) {
+    p.model.OnCellClick(cell, false);
+    p.model.OnPadKey(kKeyDel);
+  }
+  EXPECT_EQ(p.board[0].Digit, 0);
+  EXPECT_FALSE(p.view.ticking);
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_FALSE(p.model.Enabled(C::Fix));
 }
 
 }  // namespace
