@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/utf8.h"
 #include "storage/atomic_file.h"
 #include "storage/board_files.h"
 #include "storage/board_text.h"
@@ -23,15 +24,6 @@ constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
 constexpr const char* kWrongFormat = "ファイルの形式が違います。";
 constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
 constexpr const char* kCannotSave = "ファイルを保存できませんでした。";
-
-// Characters, not bytes: a Japanese folder name counts one per letter.
-std::string::size_type CharacterCount(const std::string& utf8) {
-  std::string::size_type n = 0;
-  for (unsigned char ch : utf8) {
-    if ((ch & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "core/utf8.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -14,14 +15,6 @@ namespace tb {
 namespace {
 
 constexpr const char* kAlreadyRunning = "tessera_boardはすでに起動しています。";
-
-size_t CharacterCount(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char ch : utf8) {
-    if ((ch & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 }  // namespace
 
