@@ -8,6 +8,7 @@
 
 #include "core/board_ops.h"
 #include "generator/generator.h"
+#include "storage/board_text.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 
@@ -65,20 +66,7 @@ class PanelProgress final : public ProgressHook {
   const AppState& state_;
 };
 
-void MainWindow::TestBoardSaved() {
-  ScanEntries(board_, state_, services_.yield);
-  if (!state_.EntriesFound) {
-    state_.BoardSaved = 1;
-    return;
-  }
-  std::string digits, fixed;
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    digits += static_cast<char>('0' + board_[i].Digit);
-    fixed += board_[i].Fixed ? 't' : 'f';
-  }
-  state_.BoardSaved = digits == state_.DigitsText && fixed == state_.FixedText ? 1 : 0;
-}
+void MainWindow::TestBoardSaved() { tb::TestBoardSaved(board_, state_, services_.yield); }
 
 void MainWindow::SetEmptyBoardCommands() { play_.SetEmptyBoardCommands(); }
 
