@@ -79,27 +79,21 @@ void MainWindow::OnOptionsClose() {
 
 void MainWindow::OnOptionBox(QCheckBox* box) {
   const uint8_t ticked = box->isChecked() ? 1 : 0;
-  OptionsPanel& p = *optionsPanel_;
-  if (box == p.Check2) {
-    state_.SoundWhenSolved = ticked;
-  } else if (box == p.Check3) {
-    state_.QuickSaveAtExit = ticked;
-  } else if (box == p.Check4) {
-    state_.AlwaysCheckDuplicates = ticked;
-  } else if (box == p.Check5) {
-    state_.HoverFrame = ticked;
-    hoverFrame_->setVisible(ticked == 1);
-  } else if (box == p.Check6) {
-    state_.HoverSound = ticked;
-  } else if (box == p.Check8) {
-    state_.NoSameColourWarning = ticked;
-  } else if (box == p.Check7) {
-    if (state_.IsBusy) return;
-    state_.IsBusy = 1;
-    state_.ColourDigits = ticked;
-    services_.yield.Yield();
-    RecolourBoard();
-    state_.IsBusy = 0;
+  for (const OptionSwitch& o : kOptionSwitches) {
+    if (optionsPanel_->*o.box != box) continue;
+    if (o.flag == &AppState::ColourDigits) {
+      // The board is recoloured at once, once no other command runs.
+      if (state_.IsBusy) return;
+      state_.IsBusy = 1;
+      state_.ColourDigits = ticked;
+      services_.yield.Yield();
+      RecolourBoard();
+      state_.IsBusy = 0;
+      return;
+    }
+    state_.*o.flag = ticked;
+    if (o.flag == &AppState::HoverFrame) hoverFrame_->setVisible(ticked == 1);
+    return;
   }
 }
 
@@ -114,31 +108,21 @@ void MainWindow::OnColourSwatch(int index) {
 }
 
 void MainWindow::ApplyOptionBoxes() {
-  OptionsPanel& p = *optionsPanel_;
-  struct Box {
-    QCheckBox* box;
-    bool tick;
-  };
-  // In this order, each ticked box as if the user had ticked it.
-  const Box boxes[] = {
-      {p.Check3, state_.QuickSaveAtExit == 1},
-      {noCountingBox_, state_.TimerCounting == 0},
-      {p.Check4, state_.AlwaysCheckDuplicates == 1},
-      {p.Check2, state_.SoundWhenSolved == 1},
-      {p.Check5, state_.HoverFrame == 1},
-      {p.Check6, state_.HoverSound == 1},
-      {p.Check7, state_.ColourDigits == 1},
-      {p.Check8, state_.NoSameColourWarning == 1},
-  };
-  for (const Box& b : boxes) b.box->setChecked(false);
-  for (const Box& b : boxes) {
-    if (!b.tick) continue;
-    b.box->setChecked(true);
-    if (b.box == noCountingBox_) {
-      OnNoCounting();
-    } else {
-      OnOptionBox(b.box);
+  // Each ticked box as if the user had ticked it, the timer's box after the first switch.
+  noCountingBox_->setChecked(false);
+  for (const OptionSwitch& o : kOptionSwitches) (optionsPanel_->*o.box)->setChecked(false);
+  bool first = true;
+  for (const OptionSwitch& o : kOptionSwitches) {
+    QCheckBox* box = optionsPanel_->*o.box;
+    if (state_.*o.flag == 1) {
+      box->setChecked(true);
+      OnOptionBox(box);
     }
+    if (first && state_.TimerCounting == 0) {
+      noCountingBox_->setChecked(true);
+      OnNoCounting();
+    }
+    first = false;
   }
 }
 
