@@ -250,9 +250,13 @@ void PlayModel::SetTimerText(std::string text) {
   if (view_ != nullptr) view_->TimerTextChanged();
 }
 
-void PlayModel::ClearTimerCounters() {
+void PlayModel::ZeroTimerCounters() {
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
+}
+
+void PlayModel::ClearTimerCounters() {
+  ZeroTimerCounters();
   SetTimerText("");
 }
 
@@ -482,10 +486,7 @@ void PlayModel::OnTimerButton() {
     if (state_.EntriesFound) {
       timerRunning_ = true;
       Changed(Command::Timer);
-      if (timerText_ == kTimeOverText) {
-        state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
-        state_.TimeOver = 0;
-      }
+      if (timerText_ == kTimeOverText) ZeroTimerCounters();
       if (view_ != nullptr) view_->TicksChanged(true);
     }
   } else if (!state_.IsClosing) {

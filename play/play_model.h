@@ -123,7 +123,9 @@ class PlayModel {
   void SetTimerText(std::string text);
   // Stopped, zero, blank, the start offered.
   void ResetPlayTimer();
-  // Zero and TimeOver cleared, the display blank; the ticks are left as they are.
+  // Zero and TimeOver cleared; the display and the ticks are left as they are.
+  void ZeroTimerCounters();
+  // ZeroTimerCounters, and the display blank.
   void ClearTimerCounters();
   void StartTimer();  // ticks from now, the pause offered
   void StopTimer();   // the start offered; counters and display keep their values

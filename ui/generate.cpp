@@ -251,8 +251,7 @@ void MainWindow::OnGenerate() {
   // 14. Finish.
   RaiseEdgeLines();
   // The display keeps its text until the first tick.
-  state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
-  state_.TimeOver = 0;
+  play_.ZeroTimerCounters();
   if (state_.TimerCounting && !state_.AbortFlag) play_.StartTimer();
   state_.BoardSaved = 0;
   RefreshCommands();
