@@ -183,6 +183,7 @@ void MainWindow::ApplyBoardText() {
     StackStrip(i, memosShown);
   }
   if (result.ok) play_.SetBoardFixed(result.any_fixed);
+  play_.ForgetMoves();  // a board from a file starts anew
   RaiseEdgeLines();
 }
 

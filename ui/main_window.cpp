@@ -45,6 +45,7 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
   SetBackground(this, QColor(0xC0, 0xC0, 0xC0));
   setFont(JapaneseFont(9.75, false));
   BuildLayout();
+  InstallKeyFilter();
   board_.SetObserver(this);
   play_.SetView(this);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -297,9 +298,22 @@ void MainWindow::ParkPanel(QWidget* panel) {
   panel->setEnabled(false);
 }
 
-void MainWindow::ParkHoverFrame() { hoverFrame_->move(Px(ParkedLeft), hoverFrame_->y()); }
+// The keys' cursor is no hover effect: where the frame would go, it stays on the cursor.
+void MainWindow::ParkHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->move(Px(ParkedLeft), hoverFrame_->y());
+}
 
-void MainWindow::HideHoverFrame() { hoverFrame_->setVisible(false); }
+void MainWindow::HideHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->setVisible(false);
+}
 
 void MainWindow::ClosePad() { play_.ClosePad(); }
 
@@ -341,12 +355,14 @@ bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 
 void MainWindow::ClearBoardShown() {
   ClearBoard(board_, state_, services_.yield);
+  play_.ForgetMoves();
   for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
   RaiseEdgeLines();
   play_.SetBoardFixed(false);
 }
 
 void MainWindow::OnBackgroundMove() {
+  play_.OnPointerOffBoard();
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();
