@@ -5,6 +5,7 @@
 // a widget.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/app_state.h"
@@ -52,6 +53,12 @@ class PlayView {
   // The pad shows its mode's colour and which of its erasing keys work.
   virtual void PadPainted() = 0;
   virtual void HoverFrameHidden() = 0;
+  virtual void HoverFrameParked() = 0;  // moved off the board, still shown
+  // The progress panel over the board for the grid's phase, its colours for the digging, and
+  // parked again.
+  virtual void ProgressShown() = 0;
+  virtual void ProgressDigging() = 0;
+  virtual void ProgressParked() = 0;
   virtual void OptionsHidden() = 0;  // the options panel leaves the board
   // The overlay that takes a fixed cell's clicks goes above (true) or beneath its cell.
   virtual void OverlayRaised(int cell, bool raised) = 0;
@@ -156,6 +163,18 @@ class PlayModel {
   // True while a step runs: the close is then kept for the end of the outermost step.
   bool DeferCloseToStepEnd();
 
+  // --- Generation
+  // The generate command for the level the list shows (0: none of the seven texts), drawing from
+  // `random` and animating through `progress`.
+  void OnGenerate(const std::function<int()>& levelShown, RandomSource& random,
+                  ProgressHook& progress);
+  // The cancel button of the progress panel.
+  void OnCancelGeneration();
+  // The generated puzzle onto the board, cell by cell.
+  void ShowProblemOnBoard();
+  // ClearBoard with its window side: overlays beneath, edge lines raised, the fix offered.
+  void ClearBoardShown();
+
   // --- Commands
   void OnMemoView();
   void OnResetMemos();
@@ -177,6 +196,7 @@ class PlayModel {
   static int Index(Command command) { return static_cast<int>(command); }
   void Changed(Command command);
   bool AnyMemo();
+  void RunSolutionPhase(RandomSource& random, ProgressHook& progress);
 
   AppState& state_;
   Board& board_;
