@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/board.h"
+#include "core/file_dialogs.h"
 #include "core/hooks.h"
 #include "core/message_boxes.h"
 
@@ -175,6 +176,21 @@ class PlayModel {
   // ClearBoard with its window side: overlays beneath, edge lines raised, the fix offered.
   void ClearBoardShown();
 
+  // --- Files
+  void OnOpen(FileDialogs& files);
+  void OnSaveAs(FileDialogs& files);
+  void OnQuickSave();
+  // DigitsText and FixedText onto the board, with the window side: each applied cell's overlay and
+  // strip, the fix command's caption when the whole text went on.
+  void ApplyBoardTextShown();
+  // The quick-save file is one start-up could not use: it is kept aside before a quick save
+  // replaces it, and the empty board it left is not written over it at all.
+  void SetQuickSaveRejected(bool rejected);
+  // True when there is nothing to keep aside or it was kept.
+  bool KeepRejectedQuickSave();
+  // The quick save at exit, when it is switched on; `saveSettings` runs before its one retry.
+  void QuickSaveAtExit(const std::function<void()>& saveSettings);
+
   // --- Commands
   void OnMemoView();
   void OnResetMemos();
@@ -197,6 +213,8 @@ class PlayModel {
   void Changed(Command command);
   bool AnyMemo();
   void RunSolutionPhase(RandomSource& random, ProgressHook& progress);
+  void SavePuzzleAs(FileDialogs& files);
+  void OpenPuzzle(FileDialogs& files);
 
   AppState& state_;
   Board& board_;
@@ -213,6 +231,7 @@ class PlayModel {
   std::string timerText_;
   int runningSteps_ = 0;
   bool closeDeferred_ = false;
+  bool quickSaveRejected_ = false;
 };
 
 }  // namespace tb

@@ -255,10 +255,6 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
   bool closePending_ = false;    // a close waits for the running step
-  // The quick-save file is one start-up could not use: it is kept aside before a quick save
-  // replaces it, and the empty board it left is not written over it at all.
-  bool rejectedQuickSave_ = false;
-  bool KeepRejectedQuickSave();
 };
 
 // The difficulty list's text of a level 1..7.
