@@ -184,6 +184,8 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TicksChanged(bool running) override;
   void PadClosed() override;
   void OptionsHidden() override;
+  void OptionsShown() override;
+  void OptionsClosed() override;
   void OverlayRaised(int cell, bool raised) override;
   void StripShown(int cell, bool shown) override;
   void EdgeLinesRaised() override;
