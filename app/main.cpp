@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/board.h"
@@ -74,7 +75,12 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
 }
 
 Options ParseOptions(int argc, char** argv) {
-  QCoreApplication core(argc, argv);
+  // Help and errors name the program, not the path it was started by.
+  std::vector<char*> named(argv, argv + argc);
+  named.push_back(nullptr);
+  char program[] = "tessera_board";
+  if (argc > 0) named[0] = program;
+  QCoreApplication core(argc, named.data());
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QCommandLineParser parser;
