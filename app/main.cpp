@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
+  // The menu entry's name, so that the desktop shows the window under its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TB_APP_ID));
   tb::SubstituteJapaneseFonts();
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 

@@ -32,7 +32,7 @@ contents() {
   done
   # The programs can be started; nothing lands outside /usr.
   for path in "$@"; do
-    case $path in */bin/*) grep -qE "^-rwxr-xr-x .* \./$path\$" <<<"$listing" ||
+    case $path in usr/games/* | usr/bin/*) grep -qE "^-rwxr-xr-x .* \./$path\$" <<<"$listing" ||
       fail "$path is not executable" ;;
     esac
   done
@@ -53,7 +53,7 @@ contents() {
   [ "$(cat "$board")" = "$(printf '%081d\r\n%s' 0 "$(printf 'f%.0s' {1..81})")" ] ||
     fail "the shipped board is not the empty board"
   if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$(find "$out/root" -name tessera_board.desktop)" ||
+    desktop-file-validate "$(find "$out/root" -name "*.desktop")" ||
       fail "desktop entry"
   else
     echo "desktop-file-validate not installed; entry not validated"
