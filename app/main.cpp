@@ -1,4 +1,6 @@
 // tessera_board: parses the options, builds the pieces and runs the main window.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -40,21 +42,18 @@ struct Options {
 
 // Qt's own window-system options (-platform offscreen, -display :1 ...) belong to QApplication,
 // which reads them itself; they are left out of the program's own. Qt takes "--x" as "-x" too.
-QStringList WithoutQtOptions(const QStringList& arguments) {
+// Returns the indices of the arguments kept, the program's name first.
+std::vector<int> ProgramArguments(int argc, char** argv) {
   static const QStringList withValue = {
       "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
       "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-geometry",
       "-style",       "-stylesheet",         "-name",          "-title",   "-qmljsdebugger"};
   static const QStringList alone = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
-  QStringList kept;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    QString arg = arguments[i];
-    if (i == 0) {
-      kept << arg;
-      continue;
-    }
+  std::vector<int> kept = {0};
+  for (int i = 1; i < argc; ++i) {
+    QString arg = QString::fromLocal8Bit(argv[i]);
     if (arg == QLatin1String("--")) {
-      kept << arguments.mid(i);
+      for (; i < argc; ++i) kept.push_back(i);
       break;
     }
     if (arg.startsWith(QLatin1String("--"))) arg.remove(0, 1);
@@ -62,10 +61,26 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
       ++i;  // and its value
     } else if (!alone.contains(arg) && !arg.startsWith(QLatin1String("-style=")) &&
                !arg.startsWith(QLatin1String("-stylesheet="))) {
-      kept << arguments[i];
+      kept.push_back(i);
     }
   }
   return kept;
+}
+
+// The value of the last --folder among the kept arguments, as the bytes the user gave: a folder
+// name need not be UTF-8, and a QString would not keep it.
+std::string RawFolderValue(char** argv, const std::vector<int>& kept) {
+  std::string value;
+  for (size_t k = 1; k < kept.size(); ++k) {
+    const std::string arg = argv[kept[k]];
+    if (arg == "--") break;
+    if (arg == "--folder" && k + 1 < kept.size()) {
+      value = argv[kept[++k]];
+    } else if (arg.rfind("--folder=", 0) == 0) {
+      value = arg.substr(9);
+    }
+  }
+  return value;
 }
 
 // A bad command line ends the program with status 2, as it does for tessera_board_gen.
@@ -96,7 +111,10 @@ Options ParseOptions(int argc, char** argv) {
                                   QStringLiteral("SERVER"));
   parser.addOption(folderOption);
   parser.addOption(noticeOption);
-  if (!parser.parse(WithoutQtOptions(QCoreApplication::arguments()))) {
+  const std::vector<int> kept = ProgramArguments(argc, argv);
+  QStringList arguments;
+  for (int i : kept) arguments << QString::fromLocal8Bit(argv[i]);
+  if (!parser.parse(arguments)) {
     UsageError(parser.errorText());
   }
   if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
@@ -105,7 +123,20 @@ Options ParseOptions(int argc, char** argv) {
     UsageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]));
   }
   Options options;
-  if (parser.isSet(folderOption)) options.folder = parser.value(folderOption).toStdString();
+  if (parser.isSet(folderOption)) {
+    const std::string folder = RawFolderValue(argv, kept);
+    // An empty value would make the root folder the program's; a missing one is no place to keep
+    // files in.
+    struct stat info {};
+    if (folder.empty()) UsageError(QStringLiteral("The folder given with --folder is empty."));
+    if (stat(folder.c_str(), &info) != 0) {
+      UsageError(QStringLiteral("There is no folder '%1'.").arg(QString::fromLocal8Bit(folder)));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      UsageError(QStringLiteral("'%1' is not a folder.").arg(QString::fromLocal8Bit(folder)));
+    }
+    options.folder = folder;
+  }
   if (parser.isSet(noticeOption)) {
     options.noticeServer = parser.value(noticeOption).toStdString();
   }
@@ -128,10 +159,19 @@ int main(int argc, char** argv) {
   const std::string folder =
       tb::ResolveDataFolder(QCoreApplication::applicationDirPath().toStdString(), options.folder);
 
+  // For tools that wait for the program: one line on standard error once the window shows, and
+  // one as each message box comes up.
+  const bool reportShown = qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN");
   std::unique_ptr<tb::MessageBoxes> boxes;
   if (const char* answers = std::getenv("TESSERA_BOARD_ANSWERS")) {
     boxes =
         std::make_unique<tb::ScriptedMessageBoxes>(tb::ScriptedMessageBoxes::ParseList(answers));
+  } else if (reportShown) {
+    boxes = tb::MakeQtMessageBoxes([](const tb::ShownMessage& box) {
+      std::fprintf(stderr, "tessera_board: box: %s: %s\n", tb::IconName(box.icon),
+                   box.text.c_str());
+      std::fflush(stderr);
+    });
   } else {
     boxes = tb::MakeQtMessageBoxes();
   }
@@ -169,13 +209,12 @@ int main(int argc, char** argv) {
     return tb::CountRunningCopies([&state] { return state.IsClosing != 0; });
   };
   tb::MainWindow window(state, board, services);
-  // SIGTERM, SIGHUP and the session's end close as at a system shutdown.
+  // SIGTERM, SIGHUP, SIGINT and the session's end close as at a system shutdown.
   tb::TerminationSignals terminations;
   QObject::connect(&terminations, &tb::TerminationSignals::TerminationRequested, &window,
                    [&window](int) { window.CloseForShutdown(); });
   tb::ConnectSessionEnd(app, &window, [&window] { window.CloseForShutdown(); });
-  // For start-up timing (bench/startup.sh): one line on standard error once the window shows.
-  if (qEnvironmentVariableIsSet("TESSERA_BOARD_REPORT_SHOWN")) {
+  if (reportShown) {
     QObject::connect(&window, &tb::MainWindow::shownAfterStartUp, [] {
       std::fprintf(stderr, "tessera_board: shown\n");
       std::fflush(stderr);

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
 
   std::printf("level  median_ms  max_ms  longest_stall_ms\n");
   for (int level = 1; level <= 7; ++level) {
-    window.Combo1->setCurrentIndex(level - 1);
-    window.Combo1Change();
+    window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(level - 1);
+    window.OnLevelChange();
     std::vector<double> times;
     qint64 levelWorst = 0;
     for (int k = 0; k < runs; ++k) {
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       const qint64 start = clock.nsecsElapsed();
       // Every board is unsaved after a generation; answer the question up front.
       messages.AddAnswers({tb::MessageAnswer::Yes});
-      window.Command12->click();
+      window.findChild<QPushButton*>(QStringLiteral("Command12"))->click();
       const qint64 end = clock.nsecsElapsed();
       measuring = false;
       worst = std::max(worst, end - last);

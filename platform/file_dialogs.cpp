@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,12 @@ class SaveDialog final : public QFileDialog {
 
 class QtFileDialogs final : public FileDialogs {
  public:
+  void CloseOpen() override {
+    if (open_ != nullptr) open_->reject();
+  }
   std::optional<std::string> GetOpenFile(const std::string& filter) override {
     QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+    const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -59,6 +64,7 @@ class QtFileDialogs final : public FileDialogs {
   }
   std::optional<std::string> GetSaveFile(const std::string& filter) override {
     SaveDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+    const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -69,6 +75,15 @@ class QtFileDialogs final : public FileDialogs {
     }
     return dialog.selectedFiles().first().toStdString();
   }
+
+ private:
+  // The dialog on screen while it runs.
+  struct Showing {
+    Showing(QPointer<QFileDialog>& slot, QFileDialog* dialog) : slot_(slot) { slot_ = dialog; }
+    ~Showing() { slot_ = nullptr; }
+    QPointer<QFileDialog>& slot_;
+  };
+  QPointer<QFileDialog> open_;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ class FileDialogs {
   // Asks before overwriting an existing file, accepts only an existing folder, adds no
   // extension. Empty result: cancelled.
   virtual std::optional<std::string> GetSaveFile(const std::string& filter) = 0;
+  // Cancels the dialog being shown, if any: a shutdown does not wait for the user.
+  virtual void CloseOpen() {}
 };
 
 std::unique_ptr<FileDialogs> MakeQtFileDialogs();

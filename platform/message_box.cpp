@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace tb {
 
@@ -84,20 +85,24 @@ namespace {
 
 class QtMessageBoxes final : public MessageBoxes {
  public:
+  explicit QtMessageBoxes(std::function<void(const ShownMessage&)> onShow)
+      : onShow_(std::move(onShow)) {}
+
   void CloseOpen() override {
-    if (open_ != nullptr) open_->reject();
+    // Boxes can stack, one shown from an event while another waits: each is ended.
+    const std::vector<QPointer<QMessageBox>> open = open_;
+    for (const QPointer<QMessageBox>& box : open) {
+      if (box != nullptr) box->reject();
+    }
   }
 
   MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) override {
     QMessageBox box;
-    // Boxes can stack: one shown from an event while another waits.
-    QPointer<QMessageBox> outer = open_;
-    open_ = &box;
-    struct Restore {
-      QPointer<QMessageBox>& open;
-      QPointer<QMessageBox> outer;
-      ~Restore() { open = outer; }
-    } restore{open_, outer};
+    open_.push_back(&box);
+    struct Remove {
+      std::vector<QPointer<QMessageBox>>& open;
+      ~Remove() { open.pop_back(); }
+    } remove{open_};
     box.setWindowTitle(QStringLiteral("tessera_board"));
     box.setText(QString::fromStdString(text));
     box.setTextFormat(Qt::PlainText);
@@ -113,6 +118,7 @@ class QtMessageBoxes final : public MessageBoxes {
         box.setIcon(QMessageBox::Question);
         break;
     }
+    if (onShow_) onShow_({icon, text, buttons});
     if (buttons == MessageButtons::Ok) {
       box.setStandardButtons(QMessageBox::Ok);
       box.setWindowFlag(Qt::WindowStaysOnTopHint, icon == MessageIcon::Warning);
@@ -133,11 +139,14 @@ class QtMessageBoxes final : public MessageBoxes {
   }
 
  private:
-  QPointer<QMessageBox> open_;
+  std::function<void(const ShownMessage&)> onShow_;
+  std::vector<QPointer<QMessageBox>> open_;
 };
 
 }  // namespace
 
-std::unique_ptr<MessageBoxes> MakeQtMessageBoxes() { return std::make_unique<QtMessageBoxes>(); }
+std::unique_ptr<MessageBoxes> MakeQtMessageBoxes(std::function<void(const ShownMessage&)> onShow) {
+  return std::make_unique<QtMessageBoxes>(std::move(onShow));
+}
 
 }  // namespace tb

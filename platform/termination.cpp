@@ -15,6 +15,7 @@ namespace {
 int g_fds[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
 struct sigaction g_oldTerm;
 struct sigaction g_oldHup;
+struct sigaction g_oldInt;
 
 void OnSignal(int signalNumber) {
   const int saved = errno;
@@ -40,11 +41,13 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, &g_oldTerm);
   sigaction(SIGHUP, &action, &g_oldHup);
+  sigaction(SIGINT, &action, &g_oldInt);
 }
 
 TerminationSignals::~TerminationSignals() {
   sigaction(SIGTERM, &g_oldTerm, nullptr);
   sigaction(SIGHUP, &g_oldHup, nullptr);
+  sigaction(SIGINT, &g_oldInt, nullptr);
   notifier_.reset();
   close(g_fds[0]);
   close(g_fds[1]);

@@ -1,6 +1,7 @@
 #pragma once
 // Requests to end that come from outside the window: SIGTERM and SIGHUP (what `kill` and a
-// session manager send) and the session manager's logout or shutdown. Each one should close the
+// session manager send), SIGINT (Ctrl+C in a terminal) and the session manager's logout or
+// shutdown. Each one should close the
 // main window as at a system shutdown, without asking.
 #include <QObject>
 #include <QSocketNotifier>
@@ -11,8 +12,8 @@ class QGuiApplication;
 
 namespace tb {
 
-// While one exists, SIGTERM and SIGHUP no longer end the process: the handler only writes the
-// signal's number into a socket pair, and the event loop turns it into TerminationRequested.
+// While one exists, SIGTERM, SIGHUP and SIGINT no longer end the process: the handler only writes
+// the signal's number into a socket pair, and the event loop turns it into TerminationRequested.
 // One at a time per process; the previous handlers come back when it goes.
 class TerminationSignals final : public QObject {
   Q_OBJECT

@@ -19,6 +19,19 @@ inline constexpr std::string::size_type kMaxPuzzlePathLength = 254;
 // AppFolder + "tessera_board.dat".
 std::string QuickSavePath(const AppState& state);
 
+// A quick-save file that start-up could not use is kept, never replaced: before a quick save is
+// written over it, it is moved to AppFolder + "tessera_board.rejected.dat", or, when that name is
+// taken, "tessera_board.rejected-2.dat", "-3" and so on; a kept file is never overwritten.
+inline constexpr const char* kRejectedQuickSaveStem = "tessera_board.rejected";
+
+// True when the quick-save file is a regular file with something in it: what a rejected restore
+// must not destroy.
+bool QuickSaveHoldsSomething(const AppState& state);
+
+// Moves the quick-save file to the first free kept name. Returns that name's path, or an empty
+// string when nothing could be moved (no file, or no free name, or the folder refused).
+std::string KeepRejectedQuickSave(const AppState& state);
+
 // How a board-file read ended.
 enum class ReadOutcome : uint8_t {
   Ok,            // read and split (for the quick save: also passed the format test)

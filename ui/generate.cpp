@@ -8,6 +8,7 @@
 
 #include "core/board_ops.h"
 #include "generator/generator.h"
+#include "storage/board_text.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 
@@ -38,12 +39,12 @@ int LevelOfText(const QString& text) {
 // The panel's animation step, shared by both phases; each passes its own counters and limits.
 class PanelProgress final : public ProgressHook {
  public:
-  explicit PanelProgress(MainWindow& window) : window_(window) {}
+  PanelProgress(ProgressPanel& panel, const AppState& state) : panel_(panel), state_(state) {}
   void ProgressTick(int16_t& tick, uint8_t& step, int show, int blank) override {
-    ProgressPanel& panel = *window_.Frame2;
+    ProgressPanel& panel = panel_;
     tick = static_cast<int16_t>(tick + 1);
     if (tick >= 1 && tick <= show) {
-      panel.lblMndi->setText(QString::fromStdString(window_.state().ProgressText));
+      panel.lblMndi->setText(QString::fromStdString(state_.ProgressText));
     } else if (tick > show && tick <= blank) {
       panel.lblMndi->setText(QString());
     } else {
@@ -61,80 +62,39 @@ class PanelProgress final : public ProgressHook {
   }
 
  private:
-  MainWindow& window_;
+  ProgressPanel& panel_;
+  const AppState& state_;
 };
 
-void MainWindow::TestBoardSaved() {
-  ScanEntries(board_, state_, services_.yield);
-  if (!state_.EntriesFound) {
-    state_.BoardSaved = 1;
-    return;
-  }
-  std::string digits, fixed;
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    digits += static_cast<char>('0' + board_[i].Digit);
-    fixed += board_[i].Fixed ? 't' : 'f';
-  }
-  state_.BoardSaved = digits == state_.DigitsText && fixed == state_.FixedText ? 1 : 0;
-}
+void MainWindow::TestBoardSaved() { tb::TestBoardSaved(board_, state_, services_.yield); }
 
-void MainWindow::SetEmptyBoardCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command2, Command1, Command5,
-                                                      cmdHozon, Command7, Command4, Command11}) {
-    off->setEnabled(false);
-  }
-  Timer1->stop();
-}
+void MainWindow::SetEmptyBoardCommands() { play_.SetEmptyBoardCommands(); }
 
-void MainWindow::SetPuzzleCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Command2, Command1,
-                                       cmdHozon, Command7, Command11, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command5, Command4}) {
-    off->setEnabled(false);
-  }
-  if (!state_.AbortFlag && state_.TimerCounting) {
-    Timer1->start(1000);
-  } else {
-    Timer1->stop();
-    lblTimer->clear();
-  }
-}
+void MainWindow::SetPuzzleCommands() { play_.SetPuzzleCommands(); }
 
-void MainWindow::Combo1Change() {
-  services_.yield.Yield();
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
-  const int level = LevelOfText(Combo1->currentText());
+void MainWindow::OnLevelChange() {
+  if (!CommandPreamble()) return;
+  const int level = LevelOfText(levelList_->currentText());
   if (level == 0) {
-    const QSignalBlocker block(Combo1);
-    Combo1->setCurrentIndex(0);
-    Combo1->setEditText(QString::fromUtf8(kLevels[0].text));
+    const QSignalBlocker block(levelList_);
+    levelList_->setCurrentIndex(0);
+    levelList_->setEditText(QString::fromUtf8(kLevels[0].text));
     state_.Difficulty = 1;
     return;
   }
   state_.Difficulty = static_cast<uint8_t>(level);
 }
 
-void MainWindow::Command15Click() {
+void MainWindow::OnCancelGeneration() {
   HideOptionsPanel();
   state_.ErrorFlag = 0;
   if (state_.IsPadOpen) ClosePad();
-  lblTimer->clear();
+  play_.SetTimerText("");
   state_.AbortFlag = 1;
 }
 
 void MainWindow::ShowProgressPanel() {
-  ProgressPanel& p = *Frame2;
+  ProgressPanel& p = *progressPanel_;
   // Positions in twips, computed in floating point.
   const double frameWidth = width() * 15.0;
   p.setGeometry(0, 0, width(), height());
@@ -177,15 +137,15 @@ void MainWindow::RunSolutionPhase() {
     }
     ClearBoardShown();
     state_.IsBusy = 1;
-    PanelProgress progress(*this);
+    PanelProgress progress(*progressPanel_, state_);
     GeneratorHooks hooks{services_.yield, services_.random, progress};
     BuildSolutionGrid(state_, hooks);
     state_.IsBusy = 0;
-    if (state_.AbortFlag || state_.IsClosing) ParkPanel(Frame2);
+    if (state_.AbortFlag || state_.IsClosing) ParkPanel(progressPanel_);
   } catch (const std::exception&) {
     state_.IsBusy = 0;
     state_.ErrorFlag = 1;
-    ParkPanel(Frame2);
+    ParkPanel(progressPanel_);
     if (!state_.IsClosing) services_.messages.Exclaim("問題作成中にエラーしました。");
     ClearBoardShown();
     SetEmptyBoardCommands();
@@ -207,7 +167,7 @@ void MainWindow::ShowProblemOnBoard() {
   }
 }
 
-void MainWindow::Command12Click() {
+void MainWindow::OnGenerate() {
   // 1-3.
   services_.yield.Yield();
   state_.AbortFlag = 0;
@@ -232,13 +192,13 @@ void MainWindow::Command12Click() {
   SetEmptyBoardCommands();
   state_.IsGenerating = 1;
   state_.AbortFlag = 0;
-  if (const int level = LevelOfText(Combo1->currentText()); level != 0) {
+  if (const int level = LevelOfText(levelList_->currentText()); level != 0) {
     state_.Difficulty = static_cast<uint8_t>(level);
     state_.MinHolesPerBox = kLevels[level - 1].minHoles;
     state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
   }
-  Timer1->stop();
-  lblTimer->clear();
+  play_.HaltTicks();
+  play_.SetTimerText("");
 
   const auto cleanUp = [this] {
     RaiseEdgeLines();
@@ -247,7 +207,7 @@ void MainWindow::Command12Click() {
     state_.ErrorFlag = 0;
     state_.AbortFlag = 0;
     state_.IsGenerating = 0;
-    ParkPanel(Frame2);
+    ParkPanel(progressPanel_);
     SetEmptyBoardCommands();
   };
 
@@ -260,12 +220,12 @@ void MainWindow::Command12Click() {
   }
   // 12. Digging; it returns at once when the window is closing.
   {
-    ProgressPanel& p = *Frame2;
+    ProgressPanel& p = *progressPanel_;
     SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
     for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
     p.shm->leftTw = p.shb->leftTw - 100;
     p.shm->Apply();
-    PanelProgress progress(*this);
+    PanelProgress progress(*progressPanel_, state_);
     GeneratorHooks hooks{services_.yield, services_.random, progress};
     if (DigHoles(state_, hooks) == DigOutcome::LoopEnded) {
       if (!state_.AbortFlag && !state_.IsClosing) ShowProblemOnBoard();
@@ -290,12 +250,10 @@ void MainWindow::Command12Click() {
   }
   // 14. Finish.
   RaiseEdgeLines();
+  // The display keeps its text until the first tick.
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
-  if (state_.TimerCounting && !state_.AbortFlag) {
-    Timer1->start(1000);
-    Command11->setText(QStringLiteral("タイマー一時停止(&K)"));
-  }
+  if (state_.TimerCounting && !state_.AbortFlag) play_.StartTimer();
   state_.BoardSaved = 0;
   RefreshCommands();
   if (state_.BoardNotEmpty) {
@@ -303,8 +261,8 @@ void MainWindow::Command12Click() {
   } else {
     SetEmptyBoardCommands();
   }
-  ParkPanel(Frame2);
-  Command5->setEnabled(false);
+  ParkPanel(progressPanel_);
+  play_.Enable(Command::ResetNonFixed, false);
   state_.IsGenerating = 0;
   // 15.
   state_.IsBusy = 0;

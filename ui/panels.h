@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+#include "core/app_state.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -64,6 +66,18 @@ class ProgressPanel final : public QFrame {
   ShapeWidget* shc2 = nullptr;
   ShapeWidget* shm = nullptr;
 };
+
+class OptionsPanel;
+
+// The panel's option switches in its order: each with its place and the flag it sets.
+struct OptionSwitch {
+  QCheckBox* OptionsPanel::*box;
+  const char* name;
+  const char* caption;
+  int left, top, width, height;  // twips
+  Flag AppState::*flag;
+};
+extern const std::array<OptionSwitch, 7> kOptionSwitches;
 
 // Frame1: the option switches and the digit colours.
 class OptionsPanel final : public QFrame {

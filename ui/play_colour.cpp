@@ -4,13 +4,7 @@
 
 namespace tb {
 
-void MainWindow::ColourCell() {
-  services_.yield.Yield();
-  if (state_.CurrentDigit == 0) state_.CurrentDigit = 1;
-  if (const auto colour = DigitColourFor(state_, state_.CurrentDigit)) {
-    board_.SetDigitColour(state_.CurrentCell, *colour);
-  }
-}
+void MainWindow::ColourCell() { play_.ColourCell(); }
 
 void MainWindow::RecolourBoard() {
   if (state_.ColourDigits == 1) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "core/utf8.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -14,14 +15,6 @@ namespace tb {
 namespace {
 
 constexpr const char* kAlreadyRunning = "tessera_boardはすでに起動しています。";
-
-size_t CharacterCount(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char ch : utf8) {
-    if ((ch & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -79,21 +72,16 @@ bool MainWindow::StartUp() {
     ApplyOptionBoxes();
     ShowSwatchColours();
     // 11. Memo view.
-    if (state_.MemosHidden == 1) {
-      Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, false);
-    } else {
-      Command8->setText(QStringLiteral("覚え書きを隠す(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, true);
-      RaiseHoverFrame();
-    }
+    play_.SetMemosShown(state_.MemosHidden != 1);
+    for (int i = 0; i < kCellCount; ++i) StackStrip(i, play_.MemosShown());
+    if (play_.MemosShown()) RaiseHoverFrame();
     // 12.
     if (state_.IsClosing) {
       UnloadNoticeWindows();
       StartUpStop();
       return false;
     }
-    for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
+    for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
     RaiseEdgeLines();
     RaiseHoverFrame();
     // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
@@ -101,20 +89,20 @@ bool MainWindow::StartUp() {
     boardRestored_ = true;
     if (finished_) return false;
     // 14. The difficulty list; showing an item is the same as choosing it.
-    Combo1->blockSignals(true);
-    Combo1->clear();
-    for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
+    levelList_->blockSignals(true);
+    levelList_->clear();
+    for (int d = 1; d <= 7; ++d) levelList_->addItem(QStringLiteral("難易度%1").arg(d));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
-    Combo1->setCurrentIndex(level - 1);
-    Combo1->blockSignals(false);
-    Combo1Change();
+    levelList_->setCurrentIndex(level - 1);
+    levelList_->blockSignals(false);
+    OnLevelChange();
     // 15. Command availability.
     RefreshCommands();
-    SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
-    Command10->setEnabled(false);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    Frame3->setEnabled(false);
+    play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
+    play_.Enable(Command::ResetMemos, false);
+    optionsPanel_->setEnabled(false);
+    progressPanel_->setEnabled(false);
+    pad_->setEnabled(false);
     // 16.
     OpenSounds();
     // 17.
@@ -150,6 +138,7 @@ void MainWindow::StartUpStop() {
   if (finished_) return;  // a shutdown during the start-up has ended it already
   state_.ExitWithoutAsking = 1;
   CloseRequest();
+  WriteAtClose();
   Unload();
 }
 
@@ -159,30 +148,40 @@ void MainWindow::CloseForShutdown() {
   // A shutdown during the early start-up (the notice fetch, the refusal of a second copy) would
   // otherwise write settings that were never read.
   if (!settingsLoaded_) state_.SkipSettingsSave = 1;
-  if (askingToClose_) {
-    // The close under way goes on without waiting for the answer.
-    services_.messages.CloseOpen();
-    return;
-  }
-  if (isVisible()) {
-    close();
-  } else if (CloseRequest()) {
-    Unload();
-  }
+  // No box or dialog waits for an answer: the step that showed it goes on as if cancelled.
+  services_.messages.CloseOpen();
+  services_.files.CloseOpen();
+  if (askingToClose_) return;  // the close under way goes on without the answer
+  RequestClose();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!finished_) RequestClose();
+  // The window goes with the program only: Unload hides it.
   if (finished_) {
     event->accept();
-    return;
-  }
-  if (!CloseRequest()) {
+  } else {
     event->ignore();
+  }
+}
+
+void MainWindow::RequestClose() {
+  if (closePending_) return;  // already on its way
+  if (!CloseRequest()) return;
+  // A close that comes inside a running step (one of its yields, questions or dialogs) would save
+  // a board the step has half changed: the step stops at its next check, and the files are
+  // written once it has returned.
+  if (play_.DeferCloseToStepEnd()) {
+    closePending_ = true;
     return;
   }
-  event->accept();
+  WriteAtClose();
   Unload();
 }
+
+MainWindow::StepScope::StepScope(MainWindow& window) : step_(window.play_) {}
+
+MainWindow::StepScope::~StepScope() = default;
 
 bool MainWindow::CloseRequest() {
   state_.IsClosing = 1;
@@ -198,6 +197,10 @@ bool MainWindow::CloseRequest() {
       return false;
     }
   }
+  return true;
+}
+
+void MainWindow::WriteAtClose() {
   // A shutdown before the quick-saved board is back would write the empty board over it.
   const bool quickSave = !(shutdownClose_ && !boardRestored_);
   try {
@@ -212,7 +215,6 @@ bool MainWindow::CloseRequest() {
       }
     }
   }
-  return true;
 }
 
 void MainWindow::Unload() {
@@ -222,7 +224,7 @@ void MainWindow::Unload() {
   state_.ProblemGrid.fill(0);
   state_.DigitColours.fill(0);
   CloseSounds();
-  Timer1->stop();
+  ticker_->stop();
   hide();
   QCoreApplication::quit();
 }

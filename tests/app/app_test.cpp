@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,10 @@ struct Process {
   std::string Stderr() const { return Contents(errPath); }
 };
 
-Process Start(const std::string& folder, const std::string& answers, const std::string& errName) {
+// Starts the program on `folder`; answers: the scripted answers, or nullopt for real boxes. It
+// reports on standard error when its window shows and when a box comes up.
+Process Start(const std::string& folder, const std::optional<std::string>& answers,
+              const std::string& errName) {
   Process run;
   run.errPath = folder + "/" + errName;
   posix_spawn_file_actions_t actions;
@@ -50,7 +54,8 @@ Process Start(const std::string& folder, const std::string& answers, const std::
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("TESSERA_BOARD_ANSWERS=", 0) != 0) env.emplace_back(*e);
   }
-  env.push_back("TESSERA_BOARD_ANSWERS=" + answers);
+  if (answers) env.push_back("TESSERA_BOARD_ANSWERS=" + *answers);
+  env.push_back("TESSERA_BOARD_REPORT_SHOWN=1");
   env.push_back("QT_QPA_PLATFORM=offscreen");
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -74,6 +79,15 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
+}
+
+// Waits until the program has written `line` on standard error; false after ten seconds.
+bool WaitForStderr(const Process& run, const std::string& line) {
+  for (int k = 0; k < 500; ++k) {
+    if (run.Stderr().find(line) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 struct TempFolder {
@@ -104,9 +118,7 @@ TEST(Program, SigtermEndsItAsAtShutdownWritingTheSettings) {
   std::ofstream(folder.path + "/AppData.dat", std::ios::binary)
       << "0#0#1#1#1#1#5#1#9#8#7#6#5#4#3#2#1#0#1@";
   Process run = Start(folder.path, "no", "first.err");
-  ASSERT_TRUE(WaitForLock(folder.path));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  ASSERT_EQ(waitpid(run.pid, nullptr, WNOHANG), 0) << run.Stderr();
+  ASSERT_TRUE(WaitForStderr(run, "tessera_board: shown")) << run.Stderr();
   // Written between the start-up's read and the shutdown: the shutdown writes it again.
   std::ofstream(folder.path + "/AppData.dat", std::ios::binary) << "stale";
   kill(run.pid, SIGTERM);
@@ -147,8 +159,7 @@ TEST(Program, SigtermDuringTheNoticeFetchLeavesTheSettingsAlone) {
 TEST(Program, ASecondCopyIsRefusedAndLeavesTheSettingsAlone) {
   TempFolder folder;
   Process first = Start(folder.path, "", "first.err");
-  ASSERT_TRUE(WaitForLock(folder.path));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForStderr(first, "tessera_board: shown")) << first.Stderr();
   Process second = Start(folder.path, "", "second.err");
   EXPECT_EQ(WaitFor(second.pid, std::chrono::seconds(10)), 0);
   EXPECT_NE(
@@ -173,6 +184,53 @@ TEST(Program, CloseQuestionIsAnsweredFromTheList) {
   EXPECT_NE(err.find("tessera_board: question: 終了しますか？ -> yes"), std::string::npos) << err;
 }
 
+// A shutdown while a start-up box waits for its OK ends the program at once, with the file rules
+// of a shutdown at that point: settings written only once they were read, the quick save never.
+TEST(Program, ASignalWhileAStartUpBoxIsUpClosesTheBoxAndEndsTheProgram) {
+  // A settings file the program would write back without its second line.
+  const std::string settings = std::string(kSeededSettings) + "\r\nsecond line";
+  struct Case {
+    const char* name;
+    int signal;
+    const char* box;
+    bool settingsWritten;
+  };
+  const Case cases[] = {
+      {"second copy", SIGTERM, "tessera_boardはすでに起動しています。", false},
+      {"notice server unreachable", SIGHUP, "サーバーにアクセス出来ませんでした。", false},
+      {"quick save missing", SIGTERM, "ファイルを読み込みエラーです", true},
+      {"quick save missing, Ctrl+C", SIGINT, "ファイルを読み込みエラーです", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    std::ofstream(folder.path + "/AppData.dat", std::ios::binary) << settings;
+    Process first;
+    if (std::string(c.name) == "second copy") {
+      first = Start(folder.path, "", "first.err");
+      ASSERT_TRUE(WaitForStderr(first, "tessera_board: shown")) << first.Stderr();
+    } else if (std::string(c.name) == "notice server unreachable") {
+      std::ofstream(folder.path + "/NoticeServer.txt") << "127.0.0.1:1";
+    } else {
+      fs::remove(folder.path + "/tessera_board.dat");
+    }
+    Process run = Start(folder.path, std::nullopt, "run.err");
+    ASSERT_TRUE(WaitForStderr(run, "tessera_board: box: ")) << run.Stderr();
+    EXPECT_NE(run.Stderr().find(c.box), std::string::npos) << run.Stderr();
+    kill(run.pid, c.signal);
+    EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0) << run.Stderr();
+    EXPECT_EQ(Contents(folder.path + "/AppData.dat") == settings, !c.settingsWritten);
+    if (std::string(c.name).rfind("quick save missing", 0) == 0) {
+      EXPECT_FALSE(fs::exists(folder.path + "/tessera_board.dat"));
+    }
+    EXPECT_EQ(run.Stderr().find("tessera_board: shown"), std::string::npos) << run.Stderr();
+    if (first.pid > 0) {
+      kill(first.pid, SIGTERM);
+      EXPECT_EQ(WaitFor(first.pid, std::chrono::seconds(10)), 0);
+    }
+  }
+}
+
 TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
   struct Case {
     const char* arguments;
@@ -185,18 +243,48 @@ TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
       {"stray", 2, "Unexpected argument 'stray'."},
       {"-platform offscreen --version", 0, "tessera_board "},
       {"--platform offscreen -style=fusion --help", 0, "--notice-server"},
+      {"--folder ''", 2, "The folder given with --folder is empty."},
+      {"--folder=", 2, "The folder given with --folder is empty."},
+      {"--folder @/missing", 2, "There is no folder '@/missing'."},
+      {"--folder @/tessera_board.dat", 2, "'@/tessera_board.dat' is not a folder."},
   };
   TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const std::string out = folder.path + "/out.txt";
+    // "@" stands for the test's folder.
+    std::string arguments = c.arguments, said = c.said;
+    for (std::string* text : {&arguments, &said}) {
+      for (size_t at; (at = text->find('@')) != std::string::npos;) {
+        text->replace(at, 1, folder.path);
+      }
+    }
     const std::string command =
-        std::string(TB_PROGRAM) + " " + c.arguments + " > " + out + " 2>&1 < /dev/null";
+        std::string(TB_PROGRAM) + " " + arguments + " > " + out + " 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_NE(Contents(out).find(c.said), std::string::npos) << Contents(out);
+    EXPECT_NE(Contents(out).find(said), std::string::npos) << Contents(out);
   }
+  EXPECT_FALSE(fs::exists(folder.path + "/missing"));
+}
+
+// A folder whose name is not UTF-8 is the folder the files go to, byte for byte.
+TEST(Program, AFolderNameThatIsNotUtf8IsUsedAsItIs) {
+  TempFolder parent;
+  const std::string odd = parent.path + "/\xff\xfe-\x82\xa0";
+  ASSERT_TRUE(fs::create_directory(odd));
+  std::ofstream(odd + "/tessera_board.dat", std::ios::binary) << std::string(81, '0') << "\r\n"
+                                                              << std::string(81, 'f');
+  Process run = Start(odd, "", "run.err");
+  ASSERT_TRUE(WaitForStderr(run, "tessera_board: shown")) << run.Stderr();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  EXPECT_TRUE(fs::exists(odd + "/AppData.dat"));
+  // Nothing went to a folder of a converted name.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(parent.path)) ++entries;
+  EXPECT_EQ(entries, 2);  // the odd folder and the quick save of the TempFolder itself
 }
 
 TEST(Program, HelpListsTheOptions) {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAskSave = "簡単保存しますか？";
 constexpr const char* kAskClose = "tessera_boardを終了しますか？";
 constexpr const char* kQuickSaveFailed = "ファイルを保存できませんでした。";
-constexpr const char* kSaveAsFailed = "ファイル保存エラー、終了します。";
+constexpr const char* kSaveAsFailed = "ファイルを保存できませんでした。";
 constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
 constexpr const char* kWrongFormat = "ファイルの形式が違います。";
 constexpr const char* kSettings = "0#0#1#1#0#1#4#1#9#8#7#6#5#4#3#2#1#0#1@";
@@ -46,7 +46,7 @@ TEST(FullDisk, QuickSaveSaysItFailedKeepsTheOldFileAndWorksOnceThereIsRoom) {
   h.board.SetDigit(2, 6);
   disk.Fill();
 
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_EQ(h.messages.shown().back().icon, MessageIcon::Exclamation);
   EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
@@ -55,12 +55,12 @@ TEST(FullDisk, QuickSaveSaysItFailedKeepsTheOldFileAndWorksOnceThereIsRoom) {
   EXPECT_EQ(h.state.IsBusy, 0);
 
   disk.Free();
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed, kAskSave}));
   EXPECT_EQ(h.ReadFile("tessera_board.dat").substr(0, 3), "536");
 }
 
-TEST(FullDisk, SaveAsEndsTheProgramAndTheOldPuzzleFileStays) {
+TEST(FullDisk, SaveAsSaysItFailedKeepsTheProgramAndTheOldPuzzleFile) {
   Harness h;
   SmallDisk disk(h.folder, 64 * 1024);
   if (!disk.failure().empty()) GTEST_SKIP() << "no small file system: " << disk.failure();
@@ -71,11 +71,10 @@ TEST(FullDisk, SaveAsEndsTheProgramAndTheOldPuzzleFileStays) {
   disk.Fill();
 
   h.dialogs.answers.push_back(h.Path("old.dat"));
-  Click(h.window->Command7);
+  Click(Ctl<QPushButton>(h.window, "Command7"));
   EXPECT_EQ(h.Texts(), Texts{kSaveAsFailed});
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(h.window->finished());
-  // The shutdown that followed could write nothing either, and said nothing about it.
+  EXPECT_FALSE(h.window->finished());
   EXPECT_EQ(h.ReadFile("old.dat"), old);
   EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
   EXPECT_EQ(Names(h), (Texts{"old.dat", "tessera_board.dat"}));
@@ -115,7 +114,7 @@ TEST(ReadOnlyFolder, StartsFromItsFilesRefusesToSaveAndClosesWithoutChangingThem
   EXPECT_EQ(h.state.Difficulty, 4);
 
   h.board.SetDigit(2, 6);
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_FALSE(h.window->finished());
 
@@ -135,7 +134,7 @@ TEST(ReplacedByADirectory, TheQuickSaveFailsAndTheDirectoryIsLeftWhole) {
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
   h.WriteFile("tessera_board.dat/inside", "keep");
 
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_FALSE(h.window->finished());
   // The quick save at exit fails too, silently.
@@ -152,20 +151,19 @@ TEST(ChangedAfterItsLengthTest, OpenSaysWhatTheReadFound) {
     const char* name;
     std::function<void(const std::string&)> change;
     const char* told;
-    bool board_kept;  // the board shown before comes back; else it is left empty
   };
   const Case cases[] = {
-      {"removed", [](const std::string& p) { fs::remove(p); }, kCannotOpen, false},
+      {"removed", [](const std::string& p) { fs::remove(p); }, kCannotOpen},
       {"a directory now",
        [](const std::string& p) {
          fs::remove(p);
          fs::create_directory(p);
        },
-       kCannotOpen, false},
+       kCannotOpen},
       {"longer now",
        [](const std::string& p) { std::ofstream(p, std::ios::app) << "\r\n\r\nmore"; },
-       kWrongFormat, true},
-      {"cut short", [](const std::string& p) { fs::resize_file(p, 100); }, kWrongFormat, true},
+       kWrongFormat},
+      {"cut short", [](const std::string& p) { fs::resize_file(p, 100); }, kWrongFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,19 +179,20 @@ TEST(ChangedAfterItsLengthTest, OpenSaysWhatTheReadFound) {
       c.change(path);
     };
     h.dialogs.answers.push_back(path);
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     h.yield.onYield = nullptr;
     EXPECT_TRUE(changed);
     EXPECT_EQ(h.Texts(), Texts{c.told});
     EXPECT_EQ(h.messages.shown().back().icon, MessageIcon::Exclamation);
-    EXPECT_EQ(DigitsOf(h.board), c.board_kept ? sample.digits : std::string(81, '0'));
+    // Whatever the read found, the board shown before comes back.
+    EXPECT_EQ(DigitsOf(h.board), sample.digits);
     EXPECT_EQ(h.state.IsBusy, 0);
     EXPECT_FALSE(h.window->finished());
 
     // The program goes on: a good file opens.
     h.WriteFile("good.dat", BoardFile(std::string(81, '1'), std::string(81, 't')));
     h.dialogs.answers.push_back(h.Path("good.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     EXPECT_EQ(DigitsOf(h.board), std::string(81, '1'));
   }
 }

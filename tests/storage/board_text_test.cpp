@@ -52,6 +52,33 @@ TEST(BuildBoardText, DigitsAndFixedCellsInCellOrder) {
   EXPECT_EQ(BoardFileContent(state), state.DigitsText + "\r\n" + state.FixedText);
 }
 
+TEST(TestBoardSaved, AnEmptyBoardOrTheLastSavedTextCountsAsSaved) {
+  struct Case {
+    const char* name;
+    int digitAt40;
+    bool fixed40;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"as saved", 5, true, true},
+      {"another digit", 6, true, false},
+      {"the given unfixed", 5, false, false},
+      {"emptied", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    AppState state;
+    Board board;
+    NoYield yield;
+    board.SetDigit(40, 5);
+    board.SetFixed(40, true);
+    BuildBoardText(board, state, yield);
+    board.SetFixed(40, c.fixed40);
+    board.SetDigit(40, c.digitAt40);
+    TestBoardSaved(board, state, yield);
+    EXPECT_EQ(state.BoardSaved == 1, c.saved) << c.name;
+  }
+}
+
 TEST(IsBoardText, AcceptsOnlyTwoLinesOf81FromTheirAlphabets) {
   const std::string digits = "0123456789" + std::string(71, '0');
   const std::string fixed = "tf" + std::string(79, 't');

@@ -73,8 +73,9 @@ inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 // Starts the play timer from the command column and lets it count a few seconds.
 inline void RunTimerFor(Harness& h, int ticks) {
   MainWindow& w = *h.window;
-  if (w.Command11->text() != QStringLiteral("タイマー一時停止(&K)")) Click(w.Command11);
-  for (int k = 0; k < ticks; ++k) w.TimerTick();
+  if (Ctl<QPushButton>(w, "Command11")->text() != QStringLiteral("タイマー一時停止(&K)"))
+    Click(Ctl<QPushButton>(w, "Command11"));
+  for (int k = 0; k < ticks; ++k) w.OnTick();
 }
 
 }  // namespace tb::testing

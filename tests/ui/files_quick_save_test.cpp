@@ -1,4 +1,7 @@
 // "簡単保存(&H)", the restore at start-up and the quick save at exit, across real restarts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 
 #include "files_fixture.h"
@@ -18,9 +21,9 @@ TEST(QuickSave, SavedBoardComesBackAtTheNextStartWithoutMemos) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     h.board.SetMemo(2, "46");
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
     EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
     EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
@@ -33,13 +36,15 @@ TEST(QuickSave, SavedBoardComesBackAtTheNextStartWithoutMemos) {
     EXPECT_EQ(FixedOf(again.board), sample.fixed);
     EXPECT_TRUE(again.board[2].Memo.empty());
     MainWindow& w = *again.window;
-    EXPECT_EQ(w.Command2->text(), QStringLiteral("固定解除(&E)"));
-    EXPECT_TRUE(StackedAbove(w.lbl1[0], w.l[0]));
-    EXPECT_FALSE(StackedAbove(w.lbl1[1], w.l[1]));
-    EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(Ctl<QPushButton>(w, "Command2")->text(), QStringLiteral("固定解除(&E)"));
+    EXPECT_TRUE(
+        StackedAbove(Indexed<CellOverlay>(w, "lbl1(%1)", 0), Indexed<CellLabel>(w, "l(%1)", 0)));
+    EXPECT_FALSE(
+        StackedAbove(Indexed<CellOverlay>(w, "lbl1(%1)", 1), Indexed<CellLabel>(w, "l(%1)", 1)));
+    EXPECT_EQ(Ctl<QPushButton>(w, "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+    EXPECT_FALSE(Ctl<QTimer>(w, "Timer1")->isActive());
     EXPECT_EQ(again.state.TimerSeconds, 0);
-    EXPECT_TRUE(w.cmdHozon->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(w, "cmdHozon")->isEnabled());
     // The restored board counts as saved.
     w.TestBoardSaved();
     EXPECT_EQ(again.state.BoardSaved, 1);
@@ -51,21 +56,21 @@ TEST(QuickSave, YesResetsTheTimerAndTheNextStartSkipsOneTick) {
   ASSERT_TRUE(StartOn(h, Sample().File()));
   MainWindow& w = *h.window;
   RunTimerFor(h, 3);
-  ASSERT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：03"));
-  Click(w.cmdHozon);
-  EXPECT_FALSE(w.Timer1->isActive());
-  EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_TRUE(w.lblTimer->text().isEmpty());
+  ASSERT_EQ(Ctl<QLabel>(w, "lblTimer")->text(), QStringLiteral(" 00：00：03"));
+  Click(Ctl<QPushButton>(w, "cmdHozon"));
+  EXPECT_FALSE(Ctl<QTimer>(w, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w, "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(Ctl<QLabel>(w, "lblTimer")->text().isEmpty());
   EXPECT_EQ(h.state.TimerSeconds, 0);
   EXPECT_EQ(h.state.TimerSkipTick, 1);
   EXPECT_EQ(h.state.IsBusy, 0);
   // Started again, the first tick is swallowed: the display first changes at the second.
-  Click(w.Command11);
-  ASSERT_TRUE(w.Timer1->isActive());
-  w.TimerTick();
-  EXPECT_TRUE(w.lblTimer->text().isEmpty());
-  w.TimerTick();
-  EXPECT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：01"));
+  Click(Ctl<QPushButton>(w, "Command11"));
+  ASSERT_TRUE(Ctl<QTimer>(w, "Timer1")->isActive());
+  w.OnTick();
+  EXPECT_TRUE(Ctl<QLabel>(w, "lblTimer")->text().isEmpty());
+  w.OnTick();
+  EXPECT_EQ(Ctl<QLabel>(w, "lblTimer")->text(), QStringLiteral(" 00：00：01"));
 }
 
 TEST(QuickSave, AnswersOtherThanYesChangeNothingNotEvenTheTimer) {
@@ -75,12 +80,12 @@ TEST(QuickSave, AnswersOtherThanYesChangeNothingNotEvenTheTimer) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     RunTimerFor(h, 2);
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
     EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
-    EXPECT_TRUE(h.window->Timer1->isActive());
+    EXPECT_TRUE(Ctl<QTimer>(h.window, "Timer1")->isActive());
     EXPECT_EQ(h.state.TimerSeconds, 2);
     EXPECT_EQ(h.state.TimerSkipTick, 0);
     EXPECT_EQ(h.state.IsBusy, 0);
@@ -94,7 +99,7 @@ TEST(QuickSave, FailedWriteSaysSoAndKeepsThePreviousFile) {
   h.board.SetDigit(2, 6);
   {
     const FileSizeLimit limit(100);
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   }
   EXPECT_EQ(h.Texts(), (std::vector<std::string>{kAskSave, "ファイルを保存できませんでした。"}));
   EXPECT_EQ(h.messages.shown()[1].icon, MessageIcon::Exclamation);
@@ -105,7 +110,7 @@ TEST(QuickSave, FailedWriteSaysSoAndKeepsThePreviousFile) {
   ASSERT_TRUE(QDir().remove(QString::fromStdString(h.Path("tessera_board.dat"))));
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
   h.messages = ScriptedMessageBoxes({A::Yes}, false);
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts().back(), "ファイルを保存できませんでした。");
 }
 
@@ -134,7 +139,7 @@ TEST(QuickSave, ExitWritesTheBoardOnlyWithTheOptionOn) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     RunTimerFor(h, 1);
     h.window->close();
     ASSERT_TRUE(h.window->finished());
@@ -223,6 +228,87 @@ TEST(QuickRestore, YesAfterAFailedApplyEndsToo) {
   EXPECT_FALSE(h.Start(false));
   EXPECT_TRUE(h.window->finished());
   EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskEnd});
+}
+
+// A quick save that start-up could not use is never destroyed: the empty board it left is not
+// written over it, whatever "終了しますか？" got; once the user has played, the exit keeps it
+// aside as tessera_board.rejected.dat before the new board takes its place.
+TEST(QuickRestore, ARejectedFileIsKeptThroughBothAnswersAndALaterGame) {
+  const std::string d = std::string(81, '0'), f = std::string(81, 'f');
+  std::string upperT = f;
+  upperT[3] = 'T';
+  struct Case {
+    const char* name;
+    std::string content;
+    bool asks;       // "終了しますか？" comes
+    bool readError;  // after "ファイルを読み込みエラーです"
+  };
+  std::vector<Case> cases = {
+      {"one CR LF too many", BoardFile(d, f) + "\r\n", true, false},
+      {"LF line ends", d + "\n" + f, true, false},
+      {"upper-case T", BoardFile(std::string(80, '0') + "4", upperT), false, false},
+      {"no line break", std::string(164, '0'), true, true},
+  };
+  if (geteuid() != 0) cases.push_back({"no read permission", Sample().File(), true, true});
+  for (const Case& c : cases) {
+    for (A answer : {A::Yes, A::No}) {
+      if (!c.asks && answer == A::Yes) continue;
+      SCOPED_TRACE(std::string(c.name) + (answer == A::Yes ? ", Yes" : ", No"));
+      // The start-up's boxes, then the close question.
+      std::vector<A> answers;
+      if (c.readError) answers.push_back(A::Ok);
+      if (c.asks) answers.push_back(answer);
+      answers.push_back(A::Yes);
+      Harness first(answers);
+      first.WriteFile("tessera_board.dat", c.content);
+      if (std::string(c.name) == "no read permission") {
+        ASSERT_EQ(::chmod(first.Path("tessera_board.dat").c_str(), 0), 0);
+      }
+      first.Start(false);
+      if (!first.window->finished()) first.window->close();
+      ASSERT_TRUE(first.window->finished());
+      ::chmod(first.Path("tessera_board.dat").c_str(), 0644);
+      EXPECT_EQ(first.ReadFile("tessera_board.dat"), c.content);
+      EXPECT_FALSE(first.Exists("tessera_board.rejected.dat"));
+
+      // A later game on the same folder: the rejected file is moved aside, the board saved.
+      answers.back() = A::Yes;
+      if (c.asks) answers[answers.size() - 2] = A::No;
+      SecondRun later(first, answers);
+      ASSERT_TRUE(later.Start(false));
+      later.board.SetDigit(3, 4);
+      later.window->close();
+      ASSERT_TRUE(later.window->finished());
+      EXPECT_EQ(later.ReadFile("tessera_board.rejected.dat"), c.content);
+      std::string digits = d;
+      digits[3] = '4';
+      EXPECT_EQ(later.ReadFile("tessera_board.dat"), BoardFile(digits, f));
+
+      // The saved board comes back, and the next exit leaves the kept file alone.
+      SecondRun third(first, {A::Yes});
+      ASSERT_TRUE(third.Start(false));
+      EXPECT_EQ(third.Texts(), std::vector<std::string>{});
+      EXPECT_EQ(DigitsOf(third.board), digits);
+      third.board.SetDigit(4, 5);
+      third.window->close();
+      EXPECT_EQ(third.ReadFile("tessera_board.rejected.dat"), c.content);
+      EXPECT_FALSE(third.Exists("tessera_board.rejected-2.dat"));
+    }
+  }
+}
+
+// "簡単保存(&H)" keeps a rejected file aside too; a second rejected file gets the next name.
+TEST(QuickRestore, TheQuickSaveButtonKeepsARejectedFileAndKeptFilesAreNeverReplaced) {
+  const std::string first = std::string(164, '1'), second = std::string(164, '2');
+  Harness h({A::Ok, A::No, A::Yes});
+  h.WriteFile("tessera_board.dat", first);
+  h.WriteFile("tessera_board.rejected.dat", second);
+  ASSERT_TRUE(h.Start(false));
+  h.window->OnQuickSave();
+  EXPECT_EQ(h.Texts(), (std::vector<std::string>{kReadError, kAskEnd, kAskSave}));
+  EXPECT_EQ(h.ReadFile("tessera_board.rejected.dat"), second);
+  EXPECT_EQ(h.ReadFile("tessera_board.rejected-2.dat"), first);
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
 }
 
 TEST(QuickRestore, RestoredDigitsTakeTheirColours) {

@@ -21,11 +21,11 @@ class SaveOpen : public ::testing::Test {
   MainWindow& w() { return *h.window; }
   void SaveAs(const std::string& path) {
     h.dialogs.answers.push_back(path);
-    Click(w().Command7);
+    Click(Ctl<QPushButton>(w(), "Command7"));
   }
   void Open(const std::string& path) {
     h.dialogs.answers.push_back(path);
-    Click(w().Command6);
+    Click(Ctl<QPushButton>(w(), "Command6"));
   }
   // A change after the last save: a memo on an empty cell and an entry.
   void Scribble() {
@@ -58,14 +58,19 @@ TEST_F(SaveOpen, SaveAsWritesTheBoardTextThenOpenBringsItBack) {
   EXPECT_EQ(h.state.DigitsText, sample.digits);
   EXPECT_EQ(h.state.FixedText, sample.fixed);
   // The window side: overlays above fixed cells only, the fix caption, the board commands.
-  EXPECT_TRUE(StackedAbove(w().lbl1[0], w().l[0]));
-  EXPECT_TRUE(StackedAbove(w().lbl1[10], w().l[10]));
-  EXPECT_FALSE(StackedAbove(w().lbl1[1], w().l[1]));
-  EXPECT_FALSE(StackedAbove(w().lbl1[3], w().l[3]));
-  EXPECT_TRUE(StackedAbove(w().Line[5], w().l[80]));
-  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定解除(&E)"));
-  EXPECT_TRUE(w().Command7->isEnabled());
-  EXPECT_TRUE(w().cmdHozon->isEnabled());
+  EXPECT_TRUE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 0), Indexed<CellLabel>(w(), "l(%1)", 0)));
+  EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 10),
+                           Indexed<CellLabel>(w(), "l(%1)", 10)));
+  EXPECT_FALSE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 1), Indexed<CellLabel>(w(), "l(%1)", 1)));
+  EXPECT_FALSE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 3), Indexed<CellLabel>(w(), "l(%1)", 3)));
+  EXPECT_TRUE(
+      StackedAbove(Indexed<QFrame>(w(), "Line%1", 5), Indexed<CellLabel>(w(), "l(%1)", 80)));
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定解除(&E)"));
+  EXPECT_TRUE(Ctl<QPushButton>(w(), "Command7")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w(), "cmdHozon")->isEnabled());
 }
 
 TEST_F(SaveOpen, EmptyFixedCellAndGivensComeBackAsFixed) {
@@ -85,7 +90,7 @@ TEST_F(SaveOpen, NoQuestionWhenTheBoardIsUnchangedSinceSaving) {
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_EQ(h.board[80].Digit, 8);
   EXPECT_EQ(h.board[0].Digit, 0);
-  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定(&E)"));
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定(&E)"));
 }
 
 TEST_F(SaveOpen, NameWithoutExtensionIsSavedUnderExactlyThatName) {
@@ -99,18 +104,18 @@ TEST_F(SaveOpen, SaveAsStopsTheTimerAtZero) {
   RunTimerFor(h, 3);
   ASSERT_EQ(h.state.TimerSeconds, 3);
   SaveAs(h.Path("t.dat"));
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
   EXPECT_EQ(h.state.TimerSeconds, 0);
-  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w(), "lblTimer")->text().isEmpty());
 }
 
 TEST_F(SaveOpen, CancelledSaveChangesNothing) {
   RunTimerFor(h, 2);
   h.dialogs.answers.push_back(std::nullopt);
-  Click(w().Command7);
+  Click(Ctl<QPushButton>(w(), "Command7"));
   EXPECT_TRUE(h.messages.shown().empty());
-  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
   EXPECT_EQ(h.state.TimerSeconds, 2);
   EXPECT_TRUE(h.state.CurrentFilePath.empty());
   EXPECT_FALSE(h.window->finished());
@@ -150,25 +155,44 @@ TEST_F(SaveOpen, PathOf254CharactersSavesAnd255IsRefused) {
       EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイルパスが長すぎます。"});
       EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
       // The timer is not touched.
-      EXPECT_TRUE(w().Timer1->isActive());
+      EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
       EXPECT_EQ(h.state.TimerSeconds, seconds);
     }
     EXPECT_FALSE(h.window->finished());
   }
 }
 
-TEST_F(SaveOpen, UnwritableFileEndsTheProgramWithoutTheCloseQuestion) {
+// A failed Save As keeps the program, the board, the timer and the saved state; the user can
+// then choose another folder.
+TEST_F(SaveOpen, AFailedSaveKeepsTheProgramTheBoardAndTheTimerAndAnotherFolderWorks) {
   h.WriteFile("plain", "x");  // a regular file where a folder should be
-  h.board.SetDigit(3, 4);     // so that the quick save at exit shows
+  h.board.SetDigit(3, 4);     // a change since the quick save
+  h.board.SetMemo(2, "12");
+  RunTimerFor(h, 3);
   SaveAs(h.Path("plain") + "/p.dat");
-  EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイル保存エラー、終了します。"});
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイルを保存できませんでした。"});
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(h.window->finished());
-  // The normal shutdown still ran: settings and the quick save at exit are written.
-  EXPECT_TRUE(h.Exists("AppData.dat"));
+  EXPECT_FALSE(h.window->finished());
+  EXPECT_FALSE(h.Exists("AppData.dat")) << "no shutdown ran";
   std::string digits = sample.digits;
   digits[3] = '4';
-  EXPECT_EQ(h.ReadFile("tessera_board.dat"), BoardFile(digits, sample.fixed));
+  EXPECT_EQ(DigitsOf(h.board), digits);
+  EXPECT_EQ(h.board[2].Memo, "12");
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(h.state.TimerSeconds, 3);
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_EQ(h.state.IsBusy, 0);
+  // Still unsaved: a new puzzle would ask first.
+  w().TestBoardSaved();
+  EXPECT_EQ(h.state.BoardSaved, 0);
+
+  h.messages = ScriptedMessageBoxes({}, false);
+  SaveAs(h.Path("p.dat"));
+  EXPECT_TRUE(h.messages.shown().empty());
+  EXPECT_EQ(h.ReadFile("p.dat"), BoardFile(digits, sample.fixed));
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  w().TestBoardSaved();
+  EXPECT_EQ(h.state.BoardSaved, 1);
 }
 
 TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
@@ -179,8 +203,8 @@ TEST_F(SaveOpen, FailedSaveLeavesThePreviousFileAsItWas) {
     SaveAs(h.Path("old.dat"));
   }
   EXPECT_EQ(h.ReadFile("old.dat"), before);
-  EXPECT_EQ(h.Texts().front(), "ファイル保存エラー、終了します。");
-  EXPECT_TRUE(h.window->finished());
+  EXPECT_EQ(h.Texts().front(), "ファイルを保存できませんでした。");
+  EXPECT_FALSE(h.window->finished());
 }
 
 TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
@@ -194,7 +218,7 @@ TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
     EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
     EXPECT_EQ(h.board[3].Digit, 4);
     EXPECT_EQ(h.board[2].Memo, "12");
-    EXPECT_TRUE(w().Timer1->isActive()) << "the timer is not even paused";
+    EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive()) << "the timer is not even paused";
     // The dialog never came.
     EXPECT_EQ(h.dialogs.answers.size(), 1u);
     h.dialogs.answers.clear();
@@ -204,12 +228,12 @@ TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
 TEST_F(SaveOpen, CancelledOpenPausesTheTimerAndKeepsItsCount) {
   RunTimerFor(h, 4);
   h.dialogs.answers.push_back(std::nullopt);
-  Click(w().Command6);
+  Click(Ctl<QPushButton>(w(), "Command6"));
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_EQ(DigitsOf(h.board), sample.digits);
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(Ctl<QLabel>(w(), "lblTimer")->text().isEmpty());
   EXPECT_EQ(h.state.TimerSeconds, 4);
   EXPECT_EQ(h.state.IsBusy, 0);
 }
@@ -218,20 +242,20 @@ TEST_F(SaveOpen, SuccessfulOpenRunsTheTimerFromZero) {
   RunTimerFor(h, 5);
   SaveAs(h.Path("s.dat"));
   Open(h.Path("s.dat"));
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
-  EXPECT_TRUE(w().Timer1->isActive());
-  EXPECT_EQ(w().Timer1->interval(), 1000);
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QTimer>(w(), "Timer1")->interval(), 1000);
   EXPECT_EQ(h.state.TimerSeconds, 0);
-  w().TimerTick();
-  EXPECT_EQ(w().lblTimer->text(), QStringLiteral(" 00：00：01"));
+  w().OnTick();
+  EXPECT_EQ(Ctl<QLabel>(w(), "lblTimer")->text(), QStringLiteral(" 00：00：01"));
 }
 
 TEST_F(SaveOpen, OpenWithCountingOffLeavesTheTimerStopped) {
-  Click(w().Check1);  // "タイマーカウントしない(&L)" ticked
+  Click(Ctl<QCheckBox>(w(), "Check1"));  // "タイマーカウントしない(&L)" ticked
   ASSERT_EQ(h.state.TimerCounting, 0);
   Open(h.Path("tessera_board.dat"));
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
 }
 
 // Files that are refused as not being board files: the board shown before comes back.
@@ -265,8 +289,10 @@ TEST_F(SaveOpen, WrongContentIsRefusedAndThePreviousBoardComesBackWithoutMemos) 
     EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
     EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
     EXPECT_TRUE(h.board[2].Memo.empty()) << c.name;
-    EXPECT_TRUE(StackedAbove(w().lbl1[40], w().l[40])) << c.name;
-    EXPECT_FALSE(w().Timer1->isActive()) << c.name;
+    EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 40),
+                             Indexed<CellLabel>(w(), "l(%1)", 40)))
+        << c.name;
+    EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive()) << c.name;
     EXPECT_EQ(h.state.IsBusy, 0) << c.name;
   }
 }
@@ -310,25 +336,49 @@ TEST_F(SaveOpen, UnopenableChoicesSayTheFileCouldNotBeOpened) {
   }
 }
 
-TEST_F(SaveOpen, ContentWithoutLineBreakLeavesTheBoardEmpty) {
-  h.WriteFile("flat.dat", std::string(164, '0'));
-  Open(h.Path("flat.dat"));
-  EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen});
-  EXPECT_EQ(DigitsOf(h.board), std::string(81, '0'));
-  EXPECT_EQ(FixedOf(h.board), std::string(81, 'f'));
-  EXPECT_FALSE(w().Command7->isEnabled());
-  EXPECT_EQ(h.state.IsBusy, 0);
+// Files of the right length that cannot be split into two lines: the board comes back as it was
+// before, and the quick save at exit then keeps it.
+TEST_F(SaveOpen, ContentWithoutALineBreakPutsThePreviousBoardBack) {
+  const std::string d = std::string(81, '1'), f = std::string(81, 't');
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"no line break", std::string(164, '0')},
+      {"LF line ends, as an editor on Linux writes", d + "\n" + f + "\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.content.size(), 164u) << c.name;
+    h.WriteFile("flat.dat", c.content);
+    h.messages = ScriptedMessageBoxes({}, false);
+    Open(h.Path("flat.dat"));
+    EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen}) << c.name;
+    EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
+    EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
+    EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 40),
+                             Indexed<CellLabel>(w(), "l(%1)", 40)))
+        << c.name;
+    EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定解除(&E)")) << c.name;
+    EXPECT_TRUE(Ctl<QPushButton>(w(), "Command7")->isEnabled()) << c.name;
+    EXPECT_EQ(h.state.IsBusy, 0) << c.name;
+  }
+  h.state.QuickSaveAtExit = 1;
+  h.messages = ScriptedMessageBoxes({A::Yes}, false);
+  h.window->close();
+  ASSERT_TRUE(h.window->finished());
+  EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
 }
 
 TEST_F(SaveOpen, CommandsDoNothingWhileBusyOrWhileTheOptionsAreOpen) {
   h.state.IsBusy = 1;
   h.dialogs.answers.push_back(h.Path("x.dat"));
-  w().Command7Click();
-  w().Command6Click();
+  w().OnSaveAs();
+  w().OnOpen();
   EXPECT_EQ(h.dialogs.filters.size(), 0u);
   h.state.IsBusy = 0;
-  Click(w().Command14);
-  Click(w().Command7);
+  Click(Ctl<QPushButton>(w(), "Command14"));
+  Click(Ctl<QPushButton>(w(), "Command7"));
   QTest::keyClick(&w(), Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(h.dialogs.filters.size(), 0u);
   EXPECT_FALSE(h.Exists("x.dat"));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "controls.h"
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/random.h"

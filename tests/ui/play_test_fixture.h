@@ -60,7 +60,7 @@ struct PlayHarness : Harness {
   }
   void MoveOverCell(int cell, int dx = 0) { MoveAt(CellPoint(cell) + QPoint(dx, dx)); }
 
-  QPushButton* KeyButton(int k) const { return w->Frame3->cmdNum[k]; }
+  QPushButton* KeyButton(int k) const { return Ctl<NumberPad>(w, "Frame3")->cmdNum[k]; }
   void Key(int k) { QTest::mouseClick(KeyButton(k), Qt::LeftButton); }
   // Digit d (1..9) or Del / BS as the user does it: click the cell, press the key.
   void Enter(int cell, int digit) {
@@ -75,12 +75,15 @@ struct PlayHarness : Harness {
   }
 
   bool PadShown() const {
-    return state.IsPadOpen == 1 && w->Frame3->isEnabled() && w->Frame3->x() < w->width();
+    return state.IsPadOpen == 1 && Ctl<NumberPad>(w, "Frame3")->isEnabled() &&
+           Ctl<NumberPad>(w, "Frame3")->x() < w->width();
   }
   QString Caption(QWidget* control) const { return QString::fromStdString(TextOf(control)); }
-  QString Timer() const { return w->lblTimer->text(); }
+  QString Timer() const { return Ctl<QLabel>(w, "lblTimer")->text(); }
   // The background the cell paints.
-  QColor CellBackground(int cell) const { return w->l[cell]->grab().toImage().pixelColor(2, 2); }
+  QColor CellBackground(int cell) const {
+    return Indexed<CellLabel>(w, "l(%1)", cell)->grab().toImage().pixelColor(2, 2);
+  }
 
   MainWindow* w = nullptr;
 };
