@@ -2,6 +2,6 @@
 # Sets up, builds and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
+scripts/setup.sh run
+scripts/build.sh run
 exec build/app/tessera_board "$@"
