@@ -111,6 +111,21 @@ lint() {
       fail "$(basename "$page") is not of version $version"
   done
   echo "version $version in the package, changelog, metadata and manual pages"
+
+  # One maintainer and one home page.
+  local maintainer homepage
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  homepage=$(dpkg-deb -f "$deb" Homepage)
+  [ -n "$homepage" ] || fail "no Homepage field"
+  zcat "$root/usr/share/doc/tessera-board/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+    fail "the changelog is not signed by $maintainer"
+  grep -qxF "Upstream-Contact: $maintainer" "$root/usr/share/doc/tessera-board/copyright" ||
+    fail "the copyright file names another contact than $maintainer"
+  grep -qxF "Source: $homepage" "$root/usr/share/doc/tessera-board/copyright" ||
+    fail "the copyright file gives another source than $homepage"
+  grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+    fail "the metadata gives another home page than $homepage"
+  echo "maintainer $maintainer and home page $homepage throughout"
 }
 
 installed_run() {
