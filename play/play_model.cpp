@@ -94,7 +94,8 @@ void PlayModel::SetPuzzleCommands() {
   if (!state_.AbortFlag && state_.TimerCounting) {
     if (view_ != nullptr) view_->TicksChanged(true);
   } else {
-    HaltTicks();
+    // A cancel that came after the timer was started leaves it as a reset does.
+    StopTimer();
     SetTimerText("");
   }
 }
@@ -250,9 +251,13 @@ void PlayModel::SetTimerText(std::string text) {
   if (view_ != nullptr) view_->TimerTextChanged();
 }
 
-void PlayModel::ClearTimerCounters() {
+void PlayModel::ZeroTimerCounters() {
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
+}
+
+void PlayModel::ClearTimerCounters() {
+  ZeroTimerCounters();
   SetTimerText("");
 }
 
@@ -423,12 +428,7 @@ void PlayModel::ResetAll() {
     state_.SkipUnfixQuestion = 1;
     FixOrUnfix();
   }
-  ClearBoard(board_, state_, yield_);
-  if (view_ != nullptr) {
-    for (int i = 0; i < kCellCount; ++i) view_->OverlayRaised(i, false);
-    view_->EdgeLinesRaised();
-  }
-  SetBoardFixed(false);
+  ClearBoardShown();
   ResetPlayTimer();
   state_.BoardSaved = 0;
   state_.SkipUnfixQuestion = 0;
@@ -482,10 +482,7 @@ void PlayModel::OnTimerButton() {
     if (state_.EntriesFound) {
       timerRunning_ = true;
       Changed(Command::Timer);
-      if (timerText_ == kTimeOverText) {
-        state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
-        state_.TimeOver = 0;
-      }
+      if (timerText_ == kTimeOverText) ZeroTimerCounters();
       if (view_ != nullptr) view_->TicksChanged(true);
     }
   } else if (!state_.IsClosing) {

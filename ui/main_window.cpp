@@ -339,12 +339,7 @@ void MainWindow::ClosePadAndRefresh() { play_.ClosePadAndRefresh(); }
 
 bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 
-void MainWindow::ClearBoardShown() {
-  ClearBoard(board_, state_, services_.yield);
-  for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
-  RaiseEdgeLines();
-  play_.SetBoardFixed(false);
-}
+void MainWindow::ClearBoardShown() { play_.ClearBoardShown(); }
 
 void MainWindow::OnBackgroundMove() {
   HideHoverFrame();

@@ -140,7 +140,6 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
 
   // --- Generation and answer check (ui/generate.cpp, ui/answer_check.cpp) ----------------------
   void OnGenerate();
-  void RunSolutionPhase();
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
@@ -192,6 +191,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void PadPlaced() override;
   void PadPainted() override;
   void HoverFrameHidden() override;
+  void HoverFrameParked() override;
+  void ProgressShown() override;
+  void ProgressDigging() override;
+  void ProgressParked() override;
   void SolvedSound() override;
   void DeferredClose() override;
   void BuildLayout();
@@ -252,11 +255,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
   bool closePending_ = false;    // a close waits for the running step
-  // The quick-save file is one start-up could not use: it is kept aside before a quick save
-  // replaces it, and the empty board it left is not written over it at all.
-  bool rejectedQuickSave_ = false;
-  bool KeepRejectedQuickSave();
 };
+
+// The difficulty list's text of a level 1..7.
+inline QString LevelText(int level) { return QStringLiteral("難易度%1").arg(level); }
 
 // Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
 constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }

@@ -19,18 +19,6 @@ QColor RowColour(const MainWindow& w, int row) {
   return QColor::fromRgb(c == kWindowTextColour ? w.WindowTextColour() : c);
 }
 
-QColor SwatchColour(const QLabel* swatch) {
-  return swatch->palette().color(QPalette::Active, QPalette::WindowText);
-}
-
-// The row 1..9 of the table a colour stands in, or 0.
-int RowOf(const MainWindow& w, QColor colour) {
-  for (int row = 1; row <= 9; ++row) {
-    if (RowColour(w, row).rgb() == colour.rgb()) return row;
-  }
-  return 0;
-}
-
 bool AnyColourShared(std::array<uint8_t, 9> colours) {
   std::sort(colours.begin(), colours.end());
   return std::adjacent_find(colours.begin(), colours.end()) != colours.end();
@@ -41,7 +29,9 @@ bool AnyColourShared(std::array<uint8_t, 9> colours) {
 void MainWindow::ShowSwatchColours() {
   for (int d = 1; d <= 9; ++d) {
     const int row = state_.DigitColours[d - 1];
-    if (row >= 1 && row <= 9) SetTextColour(optionsPanel_->swatch[d - 1], RowColour(*this, row));
+    if (row < 1 || row > 9) continue;
+    SetTextColour(optionsPanel_->swatch[d - 1], RowColour(*this, row));
+    optionsPanel_->swatchRow[d - 1] = static_cast<uint8_t>(row);
   }
 }
 
@@ -98,11 +88,10 @@ void MainWindow::OnOptionBox(QCheckBox* box) {
 }
 
 void MainWindow::OnColourSwatch(int index) {
-  QLabel* swatch = optionsPanel_->swatch[index];
-  const int row = RowOf(*this, SwatchColour(swatch));
-  if (row == 0) return;
+  const int row = optionsPanel_->swatchRow[index];
   const int next = row == 9 ? 1 : row + 1;
-  SetTextColour(swatch, RowColour(*this, next));
+  SetTextColour(optionsPanel_->swatch[index], RowColour(*this, next));
+  optionsPanel_->swatchRow[index] = static_cast<uint8_t>(next);
   // The board takes the new colour when the panel closes.
   state_.DigitColours[index] = static_cast<uint8_t>(next);
 }

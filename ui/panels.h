@@ -93,6 +93,8 @@ class OptionsPanel final : public QFrame {
   QCheckBox* Check7 = nullptr;
   QCheckBox* Check8 = nullptr;
   std::array<QLabel*, 9> swatch{};  // Label1..Label9
+  // The table row each swatch shows: the design colours until the settings paint them.
+  std::array<uint8_t, 9> swatchRow{1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::array<QPushButton*, 9> cmdColor{};
   QPushButton* Command13 = nullptr;
 };
