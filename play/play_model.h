@@ -61,6 +61,9 @@ class PlayView {
   virtual void ProgressDigging() = 0;
   virtual void ProgressParked() = 0;
   virtual void OptionsHidden() = 0;  // the options panel leaves the board
+  // The options panel covers the board and takes the input; closed, the column takes it back.
+  virtual void OptionsShown() = 0;
+  virtual void OptionsClosed() = 0;
   // The overlay that takes a fixed cell's clicks goes above (true) or beneath its cell.
   virtual void OverlayRaised(int cell, bool raised) = 0;
   // The memo strip goes above its cell and shows, or beneath it and hides.
@@ -190,6 +193,14 @@ class PlayModel {
   bool KeepRejectedQuickSave();
   // The quick save at exit, when it is switched on; `saveSettings` runs before its one retry.
   void QuickSaveAtExit(const std::function<void()>& saveSettings);
+
+  // --- Options
+  void OnOptions();
+  void OnOptionsClose();
+  // The "colour the digits" switch, which recolours the board at once.
+  void OnColourDigits(bool ticked);
+  // Every digit in its colour, or all in the window-text colour while colouring is off.
+  void RecolourBoard();
 
   // --- Commands
   void OnMemoView();

@@ -89,33 +89,21 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void UnloadNoticeWindows();
 
   // --- Window operations shared by the commands ------------------------------------------------
-  void HideOptionsPanel();
   void ClosePad();
   void RefreshCommands();
   void ClosePadAndRefresh();
-  // The command preamble; false means "do nothing more".
-  bool CommandPreamble();
   void RaiseEdgeLines();
-  void RaiseHoverFrame();
-  void ParkHoverFrame();
-  void HideHoverFrame();
-  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
-  void ClearBoardShown();
   // Memo strips above (shown) or beneath (hidden) their cells, one cell at a time.
   void StackStrip(int cell, bool above);
-  void MoveTw(QWidget* w, int leftTw, int topTw);
-  void ParkPanel(QWidget* panel);
-  void OnBackgroundMove();
-  void OnBackgroundClick();
-  void OnColumnMove();
 
   // --- Play: pad, memos, fixing, timer, colouring (ui/play_*.cpp) -------------------------------
+  void OnBackgroundMove();
+  void OnBackgroundClick();
   void OnCellHover(int cell);
   void OnCellClick(int cell, bool rightButton);
   void OnMemoStripClick(int cell, bool rightButton);
   void OnFixedCellClick(int cell);
   void OnFixedCellMove(int cell);
-  void OpenPad();
   void OnPadKeyHover(int key);
   void OnPadKey(int key);
   void OnMemoView();
@@ -123,7 +111,6 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void FixOrUnfix();
   void OnFix();
   void OnResetAll();
-  void ResetAll();
   void OnResetNonFixed();
   void OnTick();
   void OnTimerButton();
@@ -133,7 +120,6 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void RecolourBoard();
   Colour WindowTextColour() const;
   void PlaySolvedSound();
-  void PlayHoverSound();
   void StopSounds();
   void OpenSounds();
   void CloseSounds();
@@ -145,26 +131,16 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void SetPuzzleCommands();
   void OnLevelChange();
   void OnCancelGeneration();
-  void ShowProgressPanel();
-  void ShowProblemOnBoard();
   void OnAnswerCheck();
 
   // --- Files and options (ui/files.cpp, ui/options.cpp) ------------------------------------------
-  void BuildBoardTextShown();
-  void ApplyBoardText();
   void OnOpen();
   void OnSaveAs();
   void OnQuickSave();
-  void RestoreQuickSave();
-  void LoadSettings();
-  void SaveSettings();
-  void QuickSaveAtExitStep();
-  void ShowSwatchColours();
   void OnOptions();
   void OnOptionsClose();
   void OnOptionBox(QCheckBox* box);
   void OnColourSwatch(int index);
-  void ApplyOptionBoxes();
 
  signals:
   // The window was shown at the end of start-up (or when the notice window closed).
@@ -177,6 +153,32 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Window operations the handlers share.
+  void HideOptionsPanel();
+  // The command preamble; false means "do nothing more".
+  bool CommandPreamble();
+  void RaiseHoverFrame();
+  void ParkHoverFrame();
+  void HideHoverFrame();
+  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
+  void ClearBoardShown();
+  void MoveTw(QWidget* w, int leftTw, int topTw);
+  void ParkPanel(QWidget* panel);
+  void OnColumnMove();
+  void OpenPad();
+  void ResetAll();
+  void PlayHoverSound();
+  void ShowProgressPanel();
+  void ShowProblemOnBoard();
+  void BuildBoardTextShown();
+  void ApplyBoardText();
+  void RestoreQuickSave();
+  void LoadSettings();
+  void SaveSettings();
+  void QuickSaveAtExitStep();
+  void ShowSwatchColours();
+  void ApplyOptionBoxes();
+
   void CellChanged(int cell) override;
   // The model's changes, shown.
   void CommandChanged(Command command) override;
@@ -184,6 +186,8 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TicksChanged(bool running) override;
   void PadClosed() override;
   void OptionsHidden() override;
+  void OptionsShown() override;
+  void OptionsClosed() override;
   void OverlayRaised(int cell, bool raised) override;
   void StripShown(int cell, bool shown) override;
   void EdgeLinesRaised() override;

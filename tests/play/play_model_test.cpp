@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/digit_colours.h"
 #include "core/memo_rules.h"
 #include "core/random.h"
 
@@ -45,6 +46,8 @@ class RecordingView final : public PlayView {
   void ProgressDigging() override {}
   void ProgressParked() override {}
   void OptionsHidden() override { ++optionsHidden; }
+  void OptionsShown() override {}
+  void OptionsClosed() override {}
   void OverlayRaised(int cell, bool raised) override {
     if (raised) {
       raisedOverlays.insert(cell);
@@ -655,6 +658,33 @@ TEST(Pad, KeysWriteDigitsMemosAndErase) {
   EXPECT_FALSE(p.view.ticking);
   EXPECT_TRUE(p.model.TimerRunning());
   EXPECT_FALSE(p.model.Enabled(C::Fix));
+}
+
+TEST(OptionsCommands, TheSharedColourQuestionKeepsThePanelOpenUnlessYes) {
+  Play p;
+  p.state.DigitColours = {1, 2, 3, 4, 5, 6, 7, 8, 8};
+  p.state.ColourDigits = 1;
+  p.board.SetDigit(0, 9);
+  p.model.OnOptions();
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  p.model.OnOptions();  // already open: nothing
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"同じ色が使われていますがよろしいですか？"});
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[8]);  // recoloured before the question
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+
+  p.model.OnColourDigits(false);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[1]);
+  p.state.NoSameColourWarning = 1;
+  p.model.OnOptions();
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown.size(), 2u);
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
 }
 
 TEST(Generation, APuzzleOfTheLevelWithItsGivensFixedAndTheTimerRunning) {
