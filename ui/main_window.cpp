@@ -19,17 +19,6 @@
 
 namespace tb {
 
-std::string TextOf(const QWidget* control) {
-  if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
-    return button->text().toStdString();
-  }
-  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text().toStdString();
-  if (auto* combo = qobject_cast<const QComboBox*>(control)) {
-    return combo->currentText().toStdString();
-  }
-  return {};
-}
-
 MainWindow::MainWindow(AppState& state, Board& board, Services& services)
     : state_(state),
       board_(board),

@@ -47,9 +47,6 @@ struct Services {
   std::function<int()> countCopies;  // CountRunningCopies; null counts this window only
 };
 
-// The text of a control, as shown (UTF-8).
-std::string TextOf(const QWidget* control);
-
 class MainWindow final : public QWidget, private BoardObserver, private PlayView {
   Q_OBJECT
 
