@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board: parses the options, builds the pieces and runs the main window.
 #include <sys/stat.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Package checks run by CTest.
 #   check_package.sh contents BUILD_DIR OUT_DIR PATH...
 #     builds the .deb into OUT_DIR, checks its files, control fields and desktop entry, and

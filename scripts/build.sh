@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into ./build (Release with debug info).
 #   build.sh       everything: the program, the tool, the tests and the benchmarks
 #   build.sh run   the program and the tool; a build folder made here leaves the tests and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang into ./build-fuzz and runs each for a bounded
 # time, starting from its committed seeds in fuzz/corpus/<target>/ (what a run adds is kept in
 # build-fuzz/corpus/). Any crash, hang, leak or sanitizer report fails the script; the input that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What scripts/setup.sh would install on a fresh Debian 12 root, without installing anything:
 # apt simulates each set against a made-up root holding what debootstrap's minbase variant (and
 # the debian:12 container image) starts from, the required packages and apt. Reads this machine's

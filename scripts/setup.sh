@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs; installs nothing when all are there.
 #   setup.sh [run]          building and running the program and the tool
 #   setup.sh test           that, and the tools of the tests, the sanitizer and fuzzing builds,

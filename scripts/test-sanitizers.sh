@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer
 # into ./build-asan and runs every test headless. Any sanitizer report fails the test it comes from.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the parts without Qt with ThreadSanitizer into ./build-tsan and runs the tests that use
 # threads: the generator's, and those of the tool that runs on them. Any race report fails its
 # test. (The rest of the suite runs single-threaded and takes minutes under the sanitizer.)

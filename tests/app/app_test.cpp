@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the real program: scripted answers, a second copy, SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
