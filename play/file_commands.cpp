@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands: open a puzzle file, save as, the quick save and the quick save at exit.
 #include <exception>
 #include <optional>

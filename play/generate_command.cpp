@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command: the complete grid, the digging, the puzzle onto the board, the givens
 // fixed; cancelled from the progress panel at any yield.
 #include <exception>

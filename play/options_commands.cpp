@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel's commands: opening it, closing it with the shared-colour question, and the
 // switches that act at once.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/play_model.h"
 
 #include "core/answer_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's play state in plain C++: what each command shows and allows, the play timer, the
 // memo view, the fix state, the pad's mode and the guard that keeps commands from running into

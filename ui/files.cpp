@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window side of the files: the quick-saved board at start-up, the settings, and the file
 // commands handed to the model.
 #include <exception>

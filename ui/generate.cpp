@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command, its difficulty list and the progress panel.
 #include <QCheckBox>
 #include <QComboBox>

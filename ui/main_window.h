@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // frmMain: the board on the left, the command column on the right, the panels parked beyond the
 // right edge. The procedures live in one file per concern (see the sections below).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel: its switches, the digit colours and the shared-colour question.
 #include <QCheckBox>
 #include <QFrame>

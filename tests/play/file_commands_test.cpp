@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands' rules without a window: what an Open leaves on the board for each kind of
 // file, and what Save As and the quick save write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play model's rules, without a window: command enabling, the timer, the guard and the close
 // that waits for a running step.
 #include "play/play_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started, shown main window and the mouse gestures of play: releases at a window point (so
 // the stacking decides which element gets them), moves, and the pad's keys.
