@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history's cost per move: a snapshot of the board, the comparison that decides whether
 // the move changed anything, and the record; and what a full history holds in memory.
 #include <benchmark/benchmark.h>

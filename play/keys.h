@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyboard play: the keys as the window reports them, what each one does, and how the cursor
 // moves. Plain C++, so that every mapping can be tested without a toolkit.

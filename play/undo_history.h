@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's moves, kept as board snapshots so that each can be taken back and done again.
 #include <array>

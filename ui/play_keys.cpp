@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard play: the window's keys, mapped to the model's actions.
 #include <QApplication>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each key does, and how the cursor moves, without a window.
 #include "play/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard play and undo on the play model, without a window: keys take the pad's own path, the
 // cursor follows keys and pointer, and every change of the board can be taken back exactly.
 #include <gtest/gtest.h>
@@ -44,7 +45,13 @@ class View final : public PlayView {
   }
   void PadPainted() override { ++calls; }
   void HoverFrameHidden() override { ++calls; }
+  void HoverFrameParked() override { ++calls; }
+  void ProgressShown() override { ++calls; }
+  void ProgressDigging() override { ++calls; }
+  void ProgressParked() override { ++calls; }
   void OptionsHidden() override { ++calls; }
+  void OptionsShown() override { ++calls; }
+  void OptionsClosed() override { ++calls; }
   void OverlayRaised(int, bool) override { ++calls; }
   void StripShown(int, bool) override { ++calls; }
   void EdgeLinesRaised() override { ++calls; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history on its own: depth, redo, and snapshots that give back every cell exactly.
 #include "play/undo_history.h"
 

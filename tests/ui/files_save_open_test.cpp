@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save As and Open through the command column, with real files in the harness's folder.
 #include <fcntl.h>
 #include <sys/stat.h>

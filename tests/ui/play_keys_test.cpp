@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard play and undo in the real window: keys sent to the control that has the focus, as a
 // user's keyboard sends them.
 #include <QApplication>
