@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "storage/atomic_file.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -56,6 +57,9 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
+    // A copy killed while it wrote a file left its temporary file behind; no other copy runs
+    // on this folder now.
+    RemoveLeftoverTemporaries(state_.AppFolder);
     // 6. Notice step.
     if (services_.notices != nullptr) {
       NoticeFetch();
