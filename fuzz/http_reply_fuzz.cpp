@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the notice fetch makes of a reply: the charset of its Content-Type, the page decoded by
 // it and cut for its notice, whether the transfer gave a page at all, and which redirects are
 // followed.

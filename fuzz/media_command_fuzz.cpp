@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media-control command strings. Any string parses without breaking its promises, and the
 // open commands OpenSounds builds bring any folder name, quotes, blanks and the word alias
 // included, to the player whole, with their aliases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice-server setting: NoticeServer.txt of any bytes, and any setting text (the file's line
 // or a command-line value) turned into the page's address by its host check. An address, when
 // there is one, is an http or https address of the page whose host and port pass the check, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the notice fetch makes of a reply, without Qt, so that it can be fuzzed on its own: the
 // charset a Content-Type declares, which redirects are followed, and whether a finished

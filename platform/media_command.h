@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media-control command strings, split into their parts. No Qt, so that the parsing can be
 // fuzzed on its own:
