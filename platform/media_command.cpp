@@ -69,13 +69,15 @@ MediaCommand ParseOpen(std::string_view rest) {
     flags = rest.substr(end);
   }
   const std::vector<std::string> words = SplitWords(flags);
+  std::string alias;
   for (size_t i = 0; i + 1 < words.size(); ++i) {
     if (Lower(words[i]) == "alias") {
-      parsed.alias = words[i + 1];
+      alias = words[i + 1];
       break;
     }
   }
-  if (parsed.alias.empty() || path.empty()) return parsed;
+  if (alias.empty() || path.empty()) return parsed;  // an unknown command, with nothing set
+  parsed.alias = std::move(alias);
   parsed.path = std::move(path);
   parsed.verb = MediaCommand::Verb::Open;
   return parsed;

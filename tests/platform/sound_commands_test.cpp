@@ -84,7 +84,7 @@ TEST(ParseMediaCommand, SplitsTheCommandStrings) {
   for (const ParseCase& c : cases) {
     const MediaCommand parsed = ParseMediaCommand(c.text);
     EXPECT_EQ(parsed.verb, c.verb) << c.text;
-    if (c.verb == V::Unknown) continue;
+    // An unknown command carries nothing the player could act on.
     EXPECT_EQ(parsed.alias, c.alias) << c.text;
     EXPECT_EQ(parsed.path, c.path) << c.text;
     EXPECT_EQ(parsed.fromMs, c.fromMs) << c.text;
