@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the window's yield in the generator's loops: the same complete grids built with no
 // yield, with a yield that only counts, and with the program's own yield (which runs the events
 // about every 10 ms).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Wake-ups of the program at rest: starts it on Qt's offscreen platform with an empty board, waits
 # until its window shows and two seconds more, then counts over SECONDS the context switches of
 # all its threads (voluntary ones from /proc/PID/task/*/status, and perf's count when perf can

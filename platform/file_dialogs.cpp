@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_dialogs.h"
 
-#include "platform/qt_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

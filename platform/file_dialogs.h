@@ -1,24 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Open and save dialogs behind a small interface so that tests can answer them.
+// The Qt open and save dialogs.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/file_dialogs.h"
+#include "platform/dialog_parent.h"
+
 namespace tb {
 
-class FileDialogs {
+// The real dialogs, shown over the window SetParent names.
+class QtFileDialogs : public FileDialogs {
  public:
-  virtual ~FileDialogs() = default;
-  // `filter` is "display text|patterns" with patterns separated by ";". Only an existing file
-  // can be chosen. Empty result: cancelled.
-  virtual std::optional<std::string> GetOpenFile(const std::string& filter) = 0;
-  // Asks before overwriting an existing file, accepts only an existing folder, adds no
-  // extension. Empty result: cancelled.
-  virtual std::optional<std::string> GetSaveFile(const std::string& filter) = 0;
-  // Cancels the dialog being shown, if any: a shutdown does not wait for the user.
-  virtual void CloseOpen() {}
+  virtual void SetParent(DialogParent parent) = 0;
 };
 
-// The real dialogs are in platform/qt_dialogs.h.
+std::unique_ptr<QtFileDialogs> MakeQtFileDialogs();
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HTTP GET that waits for its reply in an event loop of its own, so the window stays live.
 #include <chrono>
@@ -22,7 +23,8 @@ struct HttpFetchOptions {
 };
 
 struct HttpFetchResult {
-  // A reply came: any final HTTP status (an error page too), its body possibly empty.
+  // A page came: any final HTTP status (an error page too), its body possibly empty, and the
+  // transfer did not fail on the way (see IsFetchedPage).
   bool ok = false;
   int status = 0;          // HTTP status, 0 when no reply came
   std::string body;        // the raw body bytes, at most max_body_bytes
@@ -31,9 +33,9 @@ struct HttpFetchResult {
   std::string error;       // why it failed, for diagnostics; empty when ok
 };
 
-// GETs `url` (http or https). Redirects are followed only to the same host, never from https
-// down to http. `yield` is called before the request is made; the wait for the reply runs the
-// window's events itself, and sleeps while nothing comes.
+// GETs `url` (http or https). Redirects are followed only to the same host and port, never from
+// https down to http. `yield` is called before the request is made; the wait for the reply runs
+// the window's events itself, and sleeps while nothing comes.
 HttpFetchResult HttpGet(const std::string& url, YieldHook& yield,
                         const HttpFetchOptions& options = {});
 

@@ -1,46 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Message boxes and questions, behind one small interface so that tests can answer them.
+// The Qt message boxes, and the scripted ones used by automation.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/message_boxes.h"
+#include "platform/dialog_parent.h"
+
 namespace tb {
 
-enum class MessageIcon { Information, Warning, Exclamation, Question };
-enum class MessageButtons { Ok, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
-
-struct ShownMessage {
-  MessageIcon icon;
-  std::string text;  // UTF-8
-  MessageButtons buttons;
-};
-
-class MessageBoxes {
+// The real boxes, shown over the window SetParent names.
+class QtMessageBoxes : public MessageBoxes {
  public:
-  virtual ~MessageBoxes() = default;
-  // Shows one box titled "tessera_board" and waits for the answer.
-  virtual MessageAnswer Show(MessageIcon icon, const std::string& text, MessageButtons buttons) = 0;
-  // Closes every box being shown, as its Cancel (or OK) would: a shutdown does not wait.
-  virtual void CloseOpen() {}
-
-  MessageAnswer Inform(const std::string& text) {
-    return Show(MessageIcon::Information, text, MessageButtons::Ok);
-  }
-  MessageAnswer Warn(const std::string& text) {
-    return Show(MessageIcon::Warning, text, MessageButtons::Ok);
-  }
-  MessageAnswer Exclaim(const std::string& text) {
-    return Show(MessageIcon::Exclamation, text, MessageButtons::Ok);
-  }
-  // Yes/No/Cancel with the question icon; true only for Yes.
-  bool AskYes(const std::string& text) {
-    return Show(MessageIcon::Question, text, MessageButtons::YesNoCancel) == MessageAnswer::Yes;
-  }
+  virtual void SetParent(DialogParent parent) = 0;
 };
 
-// The real boxes are in platform/qt_dialogs.h.
+// `onShow`, when set, runs as each box comes up (for tools that wait for one).
+std::unique_ptr<QtMessageBoxes> MakeQtMessageBoxes(
+    std::function<void(const ShownMessage&)> onShow = nullptr);
 
 // For automation: prints each box on standard error as "tessera_board: <icon>: <text> -> <answer>"
 // and answers from the list (yes, no, cancel, ok); once the list is used up, cancel (ok for a

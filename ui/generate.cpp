@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command, its difficulty list and the progress panel.
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,27 +9,17 @@
 
 #include "core/board_ops.h"
 #include "generator/generator.h"
+#include "storage/board_text.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 
 namespace tb {
 namespace {
 
-struct Level {
-  const char* text;
-  uint8_t minHoles, maxHoles;
-  const char* progress;
-};
-constexpr Level kLevels[7] = {
-    {"難易度1", 1, 2, "難易度1の問題作成中…"}, {"難易度2", 2, 2, "難易度2の問題作成中…"},
-    {"難易度3", 2, 3, "難易度3の問題作成中…"}, {"難易度4", 3, 3, "難易度4の問題作成中…"},
-    {"難易度5", 3, 4, "難易度5の問題作成中…"}, {"難易度6", 4, 4, "難易度6の問題作成中…"},
-    {"難易度7", 4, 5, "難易度7の問題作成中…"}};
-
-// 1..7 for one of the seven texts, else 0.
+// 1..7 for one of the seven texts of the list ("難易度1".."難易度7"), else 0.
 int LevelOfText(const QString& text) {
-  for (int k = 0; k < 7; ++k) {
-    if (text == QString::fromUtf8(kLevels[k].text)) return k + 1;
+  for (int k = 1; k <= 7; ++k) {
+    if (text == LevelText(k)) return k;
   }
   return 0;
 }
@@ -38,12 +29,12 @@ int LevelOfText(const QString& text) {
 // The panel's animation step, shared by both phases; each passes its own counters and limits.
 class PanelProgress final : public ProgressHook {
  public:
-  explicit PanelProgress(MainWindow& window) : window_(window) {}
+  PanelProgress(ProgressPanel& panel, const AppState& state) : panel_(panel), state_(state) {}
   void ProgressTick(int16_t& tick, uint8_t& step, int show, int blank) override {
-    ProgressPanel& panel = *window_.Frame2;
+    ProgressPanel& panel = panel_;
     tick = static_cast<int16_t>(tick + 1);
     if (tick >= 1 && tick <= show) {
-      panel.lblMndi->setText(QString::fromStdString(window_.state().ProgressText));
+      panel.lblMndi->setText(QString::fromStdString(state_.ProgressText));
     } else if (tick > show && tick <= blank) {
       panel.lblMndi->setText(QString());
     } else {
@@ -61,80 +52,33 @@ class PanelProgress final : public ProgressHook {
   }
 
  private:
-  MainWindow& window_;
+  ProgressPanel& panel_;
+  const AppState& state_;
 };
 
-void MainWindow::TestBoardSaved() {
-  ScanEntries(board_, state_, services_.yield);
-  if (!state_.EntriesFound) {
-    state_.BoardSaved = 1;
-    return;
-  }
-  std::string digits, fixed;
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    digits += static_cast<char>('0' + board_[i].Digit);
-    fixed += board_[i].Fixed ? 't' : 'f';
-  }
-  state_.BoardSaved = digits == state_.DigitsText && fixed == state_.FixedText ? 1 : 0;
-}
+void MainWindow::TestBoardSaved() { tb::TestBoardSaved(board_, state_, services_.yield); }
 
-void MainWindow::SetEmptyBoardCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command2, Command1, Command5,
-                                                      cmdHozon, Command7, Command4, Command11}) {
-    off->setEnabled(false);
-  }
-  Timer1->stop();
-}
+void MainWindow::SetEmptyBoardCommands() { play_.SetEmptyBoardCommands(); }
 
-void MainWindow::SetPuzzleCommands() {
-  for (QWidget* on :
-       std::initializer_list<QWidget*>{Command6, Combo1, Command12, Command8, Command2, Command1,
-                                       cmdHozon, Command7, Command11, Check1, Command14}) {
-    on->setEnabled(true);
-  }
-  for (QWidget* off : std::initializer_list<QWidget*>{Command10, Command5, Command4}) {
-    off->setEnabled(false);
-  }
-  if (!state_.AbortFlag && state_.TimerCounting) {
-    Timer1->start(1000);
-  } else {
-    Timer1->stop();
-    lblTimer->clear();
-  }
-}
+void MainWindow::SetPuzzleCommands() { play_.SetPuzzleCommands(); }
 
-void MainWindow::Combo1Change() {
-  services_.yield.Yield();
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
-  const int level = LevelOfText(Combo1->currentText());
+void MainWindow::OnLevelChange() {
+  if (!CommandPreamble()) return;
+  const int level = LevelOfText(levelList_->currentText());
   if (level == 0) {
-    const QSignalBlocker block(Combo1);
-    Combo1->setCurrentIndex(0);
-    Combo1->setEditText(QString::fromUtf8(kLevels[0].text));
+    const QSignalBlocker block(levelList_);
+    levelList_->setCurrentIndex(0);
+    levelList_->setEditText(LevelText(1));
     state_.Difficulty = 1;
     return;
   }
   state_.Difficulty = static_cast<uint8_t>(level);
 }
 
-void MainWindow::Command15Click() {
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsPadOpen) ClosePad();
-  lblTimer->clear();
-  state_.AbortFlag = 1;
-}
+void MainWindow::OnCancelGeneration() { play_.OnCancelGeneration(); }
 
 void MainWindow::ShowProgressPanel() {
-  ProgressPanel& p = *Frame2;
+  ProgressPanel& p = *progressPanel_;
   // Positions in twips, computed in floating point.
   const double frameWidth = width() * 15.0;
   p.setGeometry(0, 0, width(), height());
@@ -168,145 +112,26 @@ void MainWindow::ShowProgressPanel() {
   p.raise();
 }
 
-void MainWindow::RunSolutionPhase() {
-  services_.yield.Yield();
-  try {
-    ShowProgressPanel();
-    if (state_.Difficulty >= 1 && state_.Difficulty <= 7) {
-      state_.ProgressText = kLevels[state_.Difficulty - 1].progress;
-    }
-    ClearBoardShown();
-    state_.IsBusy = 1;
-    PanelProgress progress(*this);
-    GeneratorHooks hooks{services_.yield, services_.random, progress};
-    BuildSolutionGrid(state_, hooks);
-    state_.IsBusy = 0;
-    if (state_.AbortFlag || state_.IsClosing) ParkPanel(Frame2);
-  } catch (const std::exception&) {
-    state_.IsBusy = 0;
-    state_.ErrorFlag = 1;
-    ParkPanel(Frame2);
-    if (!state_.IsClosing) services_.messages.Exclaim("問題作成中にエラーしました。");
-    ClearBoardShown();
-    SetEmptyBoardCommands();
-  }
+void MainWindow::ProgressShown() { ShowProgressPanel(); }
+
+void MainWindow::ProgressDigging() {
+  ProgressPanel& p = *progressPanel_;
+  SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
+  for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
+  p.shm->leftTw = p.shb->leftTw - 100;
+  p.shm->Apply();
 }
 
-void MainWindow::ShowProblemOnBoard() {
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    const uint8_t digit = state_.ProblemGrid[i];
-    if (digit != 0) {
-      board_.SetDigit(i, digit);
-      state_.CurrentCell = static_cast<uint8_t>(i);
-      state_.CurrentDigit = digit;
-      ColourCell();
-    } else {
-      board_.SetDigit(i, 0);
-    }
-  }
-}
+void MainWindow::ProgressParked() { ParkPanel(progressPanel_); }
 
-void MainWindow::Command12Click() {
-  // The command preamble, with the hover frame parked and no cancel left over from before.
-  services_.yield.Yield();
-  state_.AbortFlag = 0;
-  HideOptionsPanel();
-  ParkHoverFrame();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  state_.IsBusy = 1;
-  if (state_.IsPadOpen) ClosePad();
-  // An unsaved board is discarded only on Yes.
-  TestBoardSaved();
-  if (!state_.BoardSaved) {
-    const bool yes =
-        !state_.IsClosing &&
-        services_.messages.AskYes("保存されていない表示がありますが問題を作成しますか？");
-    if (!yes) {
-      state_.IsBusy = 0;
-      return;
-    }
-  }
-  // From here until the puzzle is on the board only the cancel button and the close box act.
-  SetEmptyBoardCommands();
-  state_.IsGenerating = 1;
-  state_.AbortFlag = 0;
-  if (const int level = LevelOfText(Combo1->currentText()); level != 0) {
-    state_.Difficulty = static_cast<uint8_t>(level);
-    state_.MinHolesPerBox = kLevels[level - 1].minHoles;
-    state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
-  }
-  Timer1->stop();
-  lblTimer->clear();
+void MainWindow::HoverFrameParked() { ParkHoverFrame(); }
 
-  const auto cleanUp = [this] {
-    RaiseEdgeLines();
-    ClearBoardShown();
-    ResetPlayTimer();
-    state_.ErrorFlag = 0;
-    state_.AbortFlag = 0;
-    state_.IsGenerating = 0;
-    ParkPanel(Frame2);
-    SetEmptyBoardCommands();
-  };
+void MainWindow::ShowProblemOnBoard() { play_.ShowProblemOnBoard(); }
 
-  // A cancel or a failure while the grid is built leaves an empty board.
-  RunSolutionPhase();
-  if (state_.ErrorFlag || state_.AbortFlag) {
-    cleanUp();
-    state_.IsBusy = 0;
-    return;
-  }
-  // Digging; it returns at once when the window is closing.
-  {
-    ProgressPanel& p = *Frame2;
-    SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
-    for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
-    p.shm->leftTw = p.shb->leftTw - 100;
-    p.shm->Apply();
-    PanelProgress progress(*this);
-    GeneratorHooks hooks{services_.yield, services_.random, progress};
-    if (DigHoles(state_, hooks) == DigOutcome::LoopEnded) {
-      if (!state_.AbortFlag && !state_.IsClosing) ShowProblemOnBoard();
-      state_.IsBusy = 0;
-      state_.SkipFixQuestion = 1;
-      FixOrUnfix();
-      state_.SkipFixQuestion = 0;
-    }
-  }
-  // The solution is not kept; a cancel or a close seen while it is cleared stops here.
-  if (!state_.IsClosing && !state_.AbortFlag) {
-    ClearSolutionGrid(state_, services_.yield);
-    if (state_.IsClosing) {
-      state_.IsBusy = 0;
-      return;
-    }
-    if (state_.AbortFlag) {
-      cleanUp();
-      state_.IsBusy = 0;
-      return;
-    }
-  }
-  // A playable puzzle: the timer from zero, the commands that fit it.
-  RaiseEdgeLines();
-  state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
-  state_.TimeOver = 0;
-  if (state_.TimerCounting && !state_.AbortFlag) {
-    Timer1->start(1000);
-    Command11->setText(QStringLiteral("タイマー一時停止(&K)"));
-  }
-  state_.BoardSaved = 0;
-  RefreshCommands();
-  if (state_.BoardNotEmpty) {
-    SetPuzzleCommands();
-  } else {
-    SetEmptyBoardCommands();
-  }
-  ParkPanel(Frame2);
-  Command5->setEnabled(false);
-  state_.IsGenerating = 0;
-  state_.IsBusy = 0;
+void MainWindow::OnGenerate() {
+  PanelProgress progress(*progressPanel_, state_);
+  play_.OnGenerate([this] { return LevelOfText(levelList_->currentText()); }, services_.random,
+                   progress);
 }
 
 }  // namespace tb

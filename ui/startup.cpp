@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the main window.
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,6 +7,8 @@
 #include <QTimer>
 #include <exception>
 
+#include "core/utf8.h"
+#include "storage/atomic_file.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -14,14 +17,6 @@ namespace tb {
 namespace {
 
 constexpr const char* kAlreadyRunning = "tessera_boardはすでに起動しています。";
-
-size_t CharacterCount(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char ch : utf8) {
-    if ((ch & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -56,6 +51,9 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
+    // A copy killed while it wrote a file left its temporary file behind; no other copy runs
+    // on this folder now.
+    RemoveLeftoverTemporaries(state_.AppFolder);
     // The notice step, where a server is set.
     if (services_.notices != nullptr) {
       NoticeFetch();
@@ -79,21 +77,16 @@ bool MainWindow::StartUp() {
     ApplyOptionBoxes();
     ShowSwatchColours();
     // The memo view the settings chose.
-    if (state_.MemosHidden == 1) {
-      Command8->setText(QStringLiteral("覚え書きを表示する(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, false);
-    } else {
-      Command8->setText(QStringLiteral("覚え書きを隠す(&C)"));
-      for (int i = 0; i < kCellCount; ++i) StackStrip(i, true);
-      RaiseHoverFrame();
-    }
+    play_.SetMemosShown(state_.MemosHidden != 1);
+    for (int i = 0; i < kCellCount; ++i) StackStrip(i, play_.MemosShown());
+    if (play_.MemosShown()) RaiseHoverFrame();
     // A close request meanwhile ends the start-up here.
     if (state_.IsClosing) {
       UnloadNoticeWindows();
       StartUpStop();
       return false;
     }
-    for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
+    for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
     RaiseEdgeLines();
     RaiseHoverFrame();
     // The quick-saved board; a Yes to "終了しますか？" ends the program here.
@@ -101,20 +94,20 @@ bool MainWindow::StartUp() {
     boardRestored_ = true;
     if (finished_) return false;
     // The difficulty list; showing an item is the same as choosing it.
-    Combo1->blockSignals(true);
-    Combo1->clear();
-    for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
+    levelList_->blockSignals(true);
+    levelList_->clear();
+    for (int d = 1; d <= 7; ++d) levelList_->addItem(LevelText(d));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
-    Combo1->setCurrentIndex(level - 1);
-    Combo1->blockSignals(false);
-    Combo1Change();
+    levelList_->setCurrentIndex(level - 1);
+    levelList_->blockSignals(false);
+    OnLevelChange();
     // The commands that fit the restored board.
     RefreshCommands();
-    SetBoardCommandsEnabled(state_.BoardNotEmpty == 1);
-    Command10->setEnabled(false);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    Frame3->setEnabled(false);
+    play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
+    play_.Enable(Command::ResetMemos, false);
+    optionsPanel_->setEnabled(false);
+    progressPanel_->setEnabled(false);
+    pad_->setEnabled(false);
     OpenSounds();
     // A new notice is shown first; the main window follows once it is closed.
     startedUp_ = true;
@@ -177,27 +170,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RequestClose() {
-  if (closeDeferred_) return;  // already on its way
+  if (closePending_) return;  // already on its way
   if (!CloseRequest()) return;
   // A close that comes inside a running step (one of its yields, questions or dialogs) would save
   // a board the step has half changed: the step stops at its next check, and the files are
   // written once it has returned.
-  if (runningSteps_ > 0) {
-    closeDeferred_ = true;
+  if (play_.DeferCloseToStepEnd()) {
+    closePending_ = true;
     return;
   }
   WriteAtClose();
   Unload();
 }
 
-MainWindow::StepScope::StepScope(MainWindow& window) : window_(window) { ++window_.runningSteps_; }
+MainWindow::StepScope::StepScope(MainWindow& window) : step_(window.play_) {}
 
-MainWindow::StepScope::~StepScope() {
-  if (--window_.runningSteps_ > 0 || !window_.closeDeferred_ || window_.finished_) return;
-  window_.closeDeferred_ = false;
-  window_.WriteAtClose();
-  window_.Unload();
-}
+MainWindow::StepScope::~StepScope() = default;
 
 bool MainWindow::CloseRequest() {
   state_.IsClosing = 1;
@@ -240,7 +228,7 @@ void MainWindow::Unload() {
   state_.ProblemGrid.fill(0);
   state_.DigitColours.fill(0);
   CloseSounds();
-  Timer1->stop();
+  ticker_->stop();
   hide();
   QCoreApplication::quit();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's yield: when it lets events through, and that it wakes nobody while unused.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

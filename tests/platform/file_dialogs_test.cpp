@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real save dialog, answered with a name and the Return key as a user would.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <string>
 
 #include "platform/file_dialogs.h"
-#include "platform/qt_dialogs.h"
 
 namespace tb {
 namespace {

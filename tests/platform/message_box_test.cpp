@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +7,6 @@
 #include <QWindow>
 
 #include "platform/message_box.h"
-#include "platform/qt_dialogs.h"
 
 namespace tb {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real message boxes and file dialogs, wired to the window as the program wires them, come up
 // over the main window: its children, transient for it, so centred on it and out of the task bar.
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 #include <functional>
 
 #include "harness.h"
-#include "platform/qt_dialogs.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
 
 namespace tb::testing {
 namespace {

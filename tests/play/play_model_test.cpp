@@ -1,0 +1,768 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The play model's rules, without a window: command enabling, the timer, the guard and the close
+// that waits for a running step.
+#include "play/play_model.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/answer_check.h"
+#include "core/digit_colours.h"
+#include "core/memo_rules.h"
+#include "core/random.h"
+
+namespace tb {
+namespace {
+
+class AnsweringBoxes final : public MessageBoxes {
+ public:
+  std::vector<MessageAnswer> answers;
+  std::vector<std::string> shown;
+  MessageAnswer Show(MessageIcon, const std::string& text, MessageButtons buttons) override {
+    shown.push_back(text);
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::Cancel;
+    const MessageAnswer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+class RecordingView final : public PlayView {
+ public:
+  explicit RecordingView(const PlayModel& model) : model_(model) {}
+  void CommandChanged(Command) override {}
+  void TimerTextChanged() override {}
+  void TicksChanged(bool running) override { ticking = running; }
+  void PadClosed() override { ++padsClosed; }
+  void PadPlaced() override { ++padsPlaced; }
+  void PadPainted() override {}
+  void HoverFrameHidden() override {}
+  void HoverFrameParked() override {}
+  void ProgressShown() override { ++progressShown; }
+  void ProgressDigging() override {}
+  void ProgressParked() override {}
+  void OptionsHidden() override { ++optionsHidden; }
+  void OptionsShown() override {}
+  void OptionsClosed() override {}
+  void OverlayRaised(int cell, bool raised) override {
+    if (raised) {
+      raisedOverlays.insert(cell);
+    } else {
+      raisedOverlays.erase(cell);
+    }
+  }
+  void StripShown(int cell, bool shown) override {
+    if (shown) {
+      hiddenStrips.erase(cell);
+    } else {
+      hiddenStrips.insert(cell);
+    }
+  }
+  void EdgeLinesRaised() override {}
+  void HoverFrameRaised() override {}
+  void SolvedSound() override { ++solvedSounds; }
+  void DeferredClose() override { ++closes; }
+
+  bool ticking = false;
+  int progressShown = 0;
+  int padsClosed = 0, padsPlaced = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
+  std::set<int> raisedOverlays, hiddenStrips;
+
+ private:
+  const PlayModel& model_;
+};
+
+// A solved grid, row r shifted.
+int SolvedDigit(int cell) {
+  const int r = cell / 9, c = cell % 9;
+  return (3 * r + r / 3 + c) % 9 + 1;
+}
+
+// Runs `onYield` at each yield, as an event that arrives meanwhile would.
+class HookedYield final : public YieldHook {
+ public:
+  void Yield() override {
+    ++count;
+    if (onYield) onYield();
+  }
+  long count = 0;
+  std::function<void()> onYield;
+};
+
+struct Play {
+  Play() : model(state, board, yield, boxes), view(model) {
+    model.SetView(&view);
+    state.TimerCounting = 1;
+  }
+  void Fill(int cells, bool fixed = false) {
+    for (int i = 0; i < cells; ++i) {
+      board.SetDigit(i, SolvedDigit(i));
+      if (fixed) board.SetFixed(i, true);
+    }
+  }
+  std::set<Command> EnabledSet() const {
+    std::set<Command> on;
+    for (int k = 0; k < kCommandCount; ++k) {
+      if (model.Enabled(static_cast<Command>(k))) on.insert(static_cast<Command>(k));
+    }
+    return on;
+  }
+  AppState state;
+  Board board;
+  HookedYield yield;
+  AnsweringBoxes boxes;
+  PlayModel model;
+  RecordingView view;
+};
+
+using C = Command;
+const std::set<Command> kAll = {C::OpenFile,   C::Level,   C::Generate,    C::MemoView,
+                                C::ResetMemos, C::Fix,     C::ResetAll,    C::ResetNonFixed,
+                                C::QuickSave,  C::SaveAs,  C::AnswerCheck, C::Timer,
+                                C::NoCounting, C::Options, C::Close};
+const std::set<Command> kEmptyBoard = {C::OpenFile,   C::Level,   C::Generate, C::MemoView,
+                                       C::NoCounting, C::Options, C::Close};
+const std::set<Command> kPuzzle = {C::OpenFile, C::Level,      C::Generate,  C::MemoView,
+                                   C::Fix,      C::ResetAll,   C::QuickSave, C::SaveAs,
+                                   C::Timer,    C::NoCounting, C::Options,   C::Close};
+
+TEST(CommandEnabling, EachStepLeavesItsSetOfCommands) {
+  struct Case {
+    const char* step;
+    std::function<void(Play&)> run;
+    std::set<Command> enabled;
+  };
+  const std::vector<Case> cases = {
+      {"start", [](Play&) {}, kAll},
+      {"empty board", [](Play& p) { p.model.SetEmptyBoardCommands(); }, kEmptyBoard},
+      {"puzzle", [](Play& p) { p.model.SetPuzzleCommands(); }, kPuzzle},
+      {"board commands off",
+       [](Play& p) { p.model.EnableBoardCommands(false); },
+       {C::OpenFile, C::Level, C::Generate, C::MemoView, C::ResetMemos, C::ResetNonFixed,
+        C::AnswerCheck, C::NoCounting, C::Options, C::Close}},
+      {"refresh of a full board",
+       [](Play& p) {
+         p.model.SetPuzzleCommands();
+         p.Fill(kCellCount);
+         p.model.RefreshCommands();
+       },
+       [] {
+         auto s = kPuzzle;
+         s.insert(C::AnswerCheck);
+         return s;
+       }()},
+      {"refresh of fixed givens and one entry",
+       [](Play& p) {
+         p.model.SetPuzzleCommands();
+         p.Fill(30, true);
+         p.board.SetDigit(40, SolvedDigit(40));
+         p.model.RefreshCommands();
+       },
+       [] {
+         auto s = kPuzzle;
+         s.insert(C::ResetNonFixed);
+         return s;
+       }()},
+      {"refresh of fixed givens only",
+       [](Play& p) {
+         p.model.SetPuzzleCommands();
+         p.Fill(30, true);
+         p.model.RefreshCommands();
+       },
+       kPuzzle},
+      {"refresh with a memo",
+       [](Play& p) {
+         p.model.SetEmptyBoardCommands();
+         p.board.SetMemo(3, "12");
+         p.model.RefreshCommands();
+       },
+       [] {
+         auto s = kEmptyBoard;
+         s.insert(C::ResetMemos);
+         return s;
+       }()},
+      {"open pad", [](Play& p) { p.model.Enable(C::Level, false); },
+       [] {
+         auto s = kAll;
+         s.erase(C::Level);
+         return s;
+       }()},
+      {"pad closed again",
+       [](Play& p) {
+         p.model.Enable(C::Level, false);
+         p.state.IsPadOpen = 1;
+         p.model.ClosePad();
+       },
+       kAll},
+      {"all-reset answered Yes",
+       [](Play& p) {
+         p.model.SetPuzzleCommands();
+         p.Fill(20);
+         p.boxes.answers = {MessageAnswer::Yes};
+         p.model.OnResetAll();
+       },
+       kEmptyBoard},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    c.run(p);
+    EXPECT_EQ(p.EnabledSet(), c.enabled) << c.step;
+  }
+}
+
+TEST(CommandEnabling, RefreshCountsWhatIsOnTheBoardAndStacksTheStrips) {
+  Play p;
+  p.model.RefreshCommands();
+  EXPECT_EQ(p.state.BoardNotEmpty, 0);
+  p.board.SetDigit(80, 5);
+  p.model.SetMemosShown(false);
+  p.model.RefreshCommands();
+  EXPECT_EQ(p.state.BoardNotEmpty, 1);
+  EXPECT_EQ(p.view.hiddenStrips.size(), static_cast<size_t>(kCellCount));
+}
+
+TEST(Captions, FollowTheModelsState) {
+  Play p;
+  EXPECT_EQ(p.model.Caption(C::MemoView), "覚え書きを隠す(&C)");
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
+  EXPECT_EQ(p.model.Caption(C::Timer), "タイマースタート(&K)");
+  EXPECT_EQ(p.model.Caption(C::AnswerCheck), "答え合わせ(&J)");
+  p.model.SetMemosShown(false);
+  p.model.SetBoardFixed(true);
+  p.model.StartTimer();
+  EXPECT_EQ(p.model.Caption(C::MemoView), "覚え書きを表示する(&C)");
+  EXPECT_EQ(p.state.MemosHidden, 1);
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定解除(&E)");
+  EXPECT_EQ(p.model.Caption(C::Timer), "タイマー一時停止(&K)");
+  EXPECT_STREQ(CommandObjectName(C::AnswerCheck), "Command4");
+  EXPECT_STREQ(CommandObjectName(C::Level), "Combo1");
+}
+
+// The timer: each row starts from a fresh model with the board filled or not, runs the steps and
+// reads what the user sees.
+TEST(PlayTimer, Transitions) {
+  struct Case {
+    const char* name;
+    bool entries;
+    std::function<void(Play&)> run;
+    bool running;  // the pause is offered
+    bool ticking;
+    std::string text;
+    int seconds;
+    std::vector<std::string> shown;
+  };
+  const auto tick = [](Play& p, int n) {
+    for (int i = 0; i < n; ++i) p.model.TimerTick();
+  };
+  const std::vector<Case> cases = {
+      {"start with entries", true, [](Play& p) { p.model.OnTimerButton(); }, true, true, "", 0, {}},
+      {"start on an empty board",
+       false,
+       [](Play& p) { p.model.OnTimerButton(); },
+       false,
+       false,
+       "",
+       0,
+       {}},
+      {"start while not counting",
+       true,
+       [](Play& p) {
+         p.state.TimerCounting = 0;
+         p.model.OnTimerButton();
+       },
+       false,
+       false,
+       "",
+       0,
+       {"「タイマーをカウントしない」のチェックを外して下さい。"}},
+      {"two ticks",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         tick(p, 2);
+       },
+       true,
+       true,
+       " 00：00：02",
+       2,
+       {}},
+      {"pause keeps counters and text",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         tick(p, 3);
+         p.model.OnTimerButton();
+       },
+       false,
+       false,
+       " 00：00：03",
+       3,
+       {}},
+      {"the swallowed tick",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.state.TimerSkipTick = 1;
+         tick(p, 2);
+       },
+       true,
+       true,
+       " 00：00：01",
+       1,
+       {}},
+      {"24 hours",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.state.TimerHours = 23;
+         p.state.TimerMinutes = 59;
+         p.state.TimerSeconds = 59;
+         tick(p, 1);
+       },
+       false,
+       false,
+       "Time Over",
+       0,
+       {}},
+      {"start after Time Over counts from zero",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.state.TimerHours = 23;
+         p.state.TimerMinutes = 59;
+         p.state.TimerSeconds = 59;
+         tick(p, 1);
+         p.state.TimerSeconds = 40;
+         p.model.OnTimerButton();
+         tick(p, 1);
+       },
+       true,
+       true,
+       " 00：00：01",
+       1,
+       {}},
+      {"reset",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         tick(p, 5);
+         p.model.ResetPlayTimer();
+       },
+       false,
+       false,
+       "",
+       0,
+       {}},
+      {"counting switched off",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         tick(p, 5);
+         p.model.OnNoCounting(true);
+       },
+       false,
+       false,
+       "",
+       0,
+       {}},
+      {"counting switched on runs from zero on any board",
+       false,
+       [&](Play& p) {
+         p.state.TimerCounting = 0;
+         p.state.TimerSeconds = 9;
+         p.model.OnNoCounting(false);
+       },
+       true,
+       true,
+       "",
+       0,
+       {}},
+      {"an emptied board halts the ticks, the caption stays",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.model.HaltTicks();
+       },
+       true,
+       false,
+       "",
+       0,
+       {}},
+      {"a new board while counting",
+       true,
+       [&](Play& p) {
+         p.state.TimerSeconds = 30;
+         p.model.RestartForNewBoard();
+       },
+       true,
+       true,
+       "",
+       0,
+       {}},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    if (c.entries) p.Fill(10);
+    c.run(p);
+    EXPECT_EQ(p.model.TimerRunning(), c.running) << c.name;
+    EXPECT_EQ(p.view.ticking, c.ticking) << c.name;
+    EXPECT_EQ(p.model.TimerText(), c.text) << c.name;
+    EXPECT_EQ(p.state.TimerSeconds, c.seconds) << c.name;
+    EXPECT_EQ(p.boxes.shown, c.shown) << c.name;
+  }
+}
+
+TEST(Guard, EveryCommandWaitsWhileAnotherRuns) {
+  const std::vector<std::pair<const char*, std::function<void(AppState&)>>> busy = {
+      {"a command", [](AppState& s) { s.IsBusy = 1; }},
+      {"a generation", [](AppState& s) { s.IsGenerating = 1; }},
+      {"the options panel", [](AppState& s) { s.IsOptionsOpen = 1; }},
+  };
+  const std::vector<std::pair<const char*, std::function<void(PlayModel&)>>> commands = {
+      {"memo view", [](PlayModel& m) { m.OnMemoView(); }},
+      {"memo reset", [](PlayModel& m) { m.OnResetMemos(); }},
+      {"fix", [](PlayModel& m) { m.OnFix(); }},
+      {"all-reset", [](PlayModel& m) { m.OnResetAll(); }},
+      {"reset of the rest", [](PlayModel& m) { m.OnResetNonFixed(); }},
+      {"timer", [](PlayModel& m) { m.OnTimerButton(); }},
+      {"no counting", [](PlayModel& m) { m.OnNoCounting(true); }},
+      {"answer check", [](PlayModel& m) { m.OnAnswerCheck(); }},
+  };
+  for (const auto& [why, makeBusy] : busy) {
+    for (const auto& [name, run] : commands) {
+      Play p;
+      p.Fill(kCellCount);
+      p.board.SetMemo(0, "1");
+      p.model.SetBoardFixed(true);
+      p.state.IsPadOpen = 1;
+      p.state.ErrorFlag = 1;
+      p.boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+      makeBusy(p.state);
+      run(p.model);
+      EXPECT_TRUE(p.boxes.shown.empty()) << name << " during " << why;
+      EXPECT_EQ(p.board[0].Memo, "1") << name << " during " << why;
+      EXPECT_EQ(p.board[80].Digit, SolvedDigit(80)) << name << " during " << why;
+      EXPECT_TRUE(p.model.MemosShown()) << name << " during " << why;
+      EXPECT_EQ(p.state.IsPadOpen, 1) << name << " during " << why;
+      EXPECT_EQ(p.state.TimerCounting, 1) << name << " during " << why;
+      // The preamble ran all the same: the options panel went, the error was forgotten.
+      EXPECT_EQ(p.view.optionsHidden, 1) << name << " during " << why;
+      EXPECT_EQ(p.state.ErrorFlag, 0) << name << " during " << why;
+    }
+  }
+}
+
+TEST(Guard, AnIdleCommandClosesTheOpenPadFirst) {
+  Play p;
+  p.state.IsPadOpen = 1;
+  p.model.Enable(C::Level, false);
+  p.model.OnMemoView();
+  EXPECT_EQ(p.state.IsPadOpen, 0);
+  EXPECT_EQ(p.view.padsClosed, 1);
+  EXPECT_TRUE(p.model.Enabled(C::Level));
+  EXPECT_FALSE(p.model.MemosShown());
+}
+
+TEST(Guard, ACloseInsideAStepWaitsForTheOutermostStep) {
+  Play p;
+  EXPECT_FALSE(p.model.DeferCloseToStepEnd());
+  {
+    const PlayModel::Step outer(p.model);
+    {
+      const PlayModel::Step inner(p.model);
+      EXPECT_TRUE(p.model.DeferCloseToStepEnd());
+    }
+    EXPECT_EQ(p.view.closes, 0);
+  }
+  EXPECT_EQ(p.view.closes, 1);
+  { const PlayModel::Step again(p.model); }
+  EXPECT_EQ(p.view.closes, 1);
+}
+
+TEST(FixCommand, FixesTheEntriesOnYesAndUnfixesOnYes) {
+  Play p;
+  p.Fill(12);
+  p.board.SetMemo(2, "45");
+  p.board.SetMemo(50, "7");
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnFix();
+  EXPECT_FALSE(p.board[0].Fixed);
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
+
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnFix();
+  EXPECT_EQ(p.boxes.shown.back(), "固定しますか？");
+  EXPECT_TRUE(p.board[11].Fixed);
+  EXPECT_FALSE(p.board[12].Fixed);
+  EXPECT_EQ(p.board[2].Memo, "");
+  EXPECT_EQ(p.board[50].Memo, "7");
+  EXPECT_EQ(p.view.raisedOverlays.size(), 12u);
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定解除(&E)");
+
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnFix();
+  EXPECT_EQ(p.boxes.shown.back(), "本当に固定解除しますか？");
+  EXPECT_FALSE(p.board[11].Fixed);
+  EXPECT_TRUE(p.view.raisedOverlays.empty());
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
+  EXPECT_EQ(p.board[11].Digit, SolvedDigit(11));
+}
+
+TEST(AnswerCheck, TheTimeIsToldOnlyWhileTheTimerRuns) {
+  struct Case {
+    const char* name;
+    bool running;
+    int seconds;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"running", true, 65, "おめでとうございます、正解です。(タイム：00時間01分05秒)"},
+      {"paused", false, 65, "おめでとうございます、正解です。"},
+      {"at zero", true, 0, "おめでとうございます、正解です。"},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    p.Fill(kCellCount);
+    p.state.SoundWhenSolved = 1;
+    if (c.running) p.model.StartTimer();
+    p.state.TimerMinutes = static_cast<uint8_t>(c.seconds / 60);
+    p.state.TimerSeconds = static_cast<uint8_t>(c.seconds % 60);
+    p.model.OnAnswerCheck();
+    ASSERT_EQ(p.boxes.shown.size(), 1u) << c.name;
+    EXPECT_EQ(p.boxes.shown[0], c.told) << c.name;
+    EXPECT_EQ(p.view.solvedSounds, 1) << c.name;
+    EXPECT_EQ(p.state.IsBusy, 0) << c.name;
+    if (c.seconds != 0) {
+      EXPECT_FALSE(p.model.TimerRunning()) << c.name;
+      EXPECT_EQ(p.state.TimerSeconds, 0) << c.name;
+    }
+  }
+  Play wrong;
+  wrong.Fill(kCellCount);
+  wrong.board.SetDigit(0, SolvedDigit(1));
+  wrong.model.OnAnswerCheck();
+  ASSERT_EQ(wrong.boxes.shown.size(), 1u);
+  EXPECT_EQ(wrong.boxes.shown[0], kUnitFaultMessages[0]);
+  EXPECT_EQ(wrong.view.solvedSounds, 0);
+}
+
+TEST(ResetCommands, EachClearsItsShareOfTheBoard) {
+  Play p;
+  p.Fill(20);
+  p.state.SkipFixQuestion = 1;
+  p.model.FixOrUnfix();
+  p.state.SkipFixQuestion = 0;
+  for (int i = 20; i < 30; ++i) p.board.SetDigit(i, SolvedDigit(i));
+  p.board.SetMemo(60, "89");
+
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnResetNonFixed();
+  EXPECT_EQ(p.board[19].Digit, SolvedDigit(19));
+  EXPECT_EQ(p.board[20].Digit, 0);
+  EXPECT_EQ(p.board[60].Memo, "89");
+
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnResetMemos();
+  EXPECT_EQ(p.board[60].Memo, "");
+  EXPECT_FALSE(p.model.Enabled(C::ResetMemos));
+
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnResetAll();
+  for (int i = 0; i < kCellCount; ++i) {
+    ASSERT_EQ(p.board[i].Digit, 0);
+    ASSERT_FALSE(p.board[i].Fixed);
+  }
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
+  EXPECT_EQ(p.state.BoardSaved, 0);
+}
+
+TEST(Pad, OpensInTheModeTheClickAndTheCellAllow) {
+  struct Case {
+    const char* name;
+    bool filled;
+    bool memosShown;
+    bool strip;  // the click came on the memo strip
+    bool right;
+    bool opens;
+    bool forMemos;
+  };
+  const std::vector<Case> cases = {
+      {"left on an empty cell", false, true, false, false, true, false},
+      {"right on an empty cell", false, true, false, true, true, true},
+      {"right on a filled cell", true, true, false, true, false, false},
+      {"right while memos are hidden", false, false, false, true, true, false},
+      {"left on a filled cell", true, true, false, false, true, false},
+      {"right on an empty cell's strip", false, true, true, true, true, true},
+      {"right on a filled cell's strip", true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    if (c.filled) p.board.SetDigit(10, 4);
+    p.model.SetMemosShown(c.memosShown);
+    if (c.strip) {
+      p.model.OnMemoStripClick(10, c.right);
+    } else {
+      p.model.OnCellClick(10, c.right);
+    }
+    EXPECT_EQ(p.state.IsPadOpen == 1, c.opens) << c.name;
+    EXPECT_EQ(p.model.Enabled(C::Level), !c.opens) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(p.model.PadForMemos(), c.forMemos) << c.name;
+      EXPECT_EQ(p.model.PadErasesSomething(), c.filled) << c.name;
+    }
+  }
+  Play open;
+  open.model.OnCellClick(3, false);
+  open.model.OnCellClick(4, false);  // only closes the pad
+  EXPECT_EQ(open.state.IsPadOpen, 0);
+  EXPECT_EQ(open.state.CurrentCell, 3);
+}
+
+TEST(Pad, KeysWriteDigitsMemosAndErase) {
+  Play p;
+  p.model.StartTimer();
+  p.model.OnCellClick(0, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[0].Digit, 7);
+  EXPECT_EQ(p.state.IsPadOpen, 0);
+  EXPECT_TRUE(p.model.Enabled(C::Fix));
+
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(2);
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(0);
+  EXPECT_EQ(p.board[1].Memo, "31");
+  p.model.OnCellClick(1, true);
+  EXPECT_TRUE(p.model.PadErasesSomething());
+  p.model.OnPadKey(kKeyBackSpace);
+  EXPECT_EQ(p.board[1].Memo, "3");
+
+  // A digit clears the cell's memo; the duplicate is kept and told.
+  p.state.AlwaysCheckDuplicates = 1;
+  p.model.OnCellClick(1, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[1].Digit, 7);
+  EXPECT_EQ(p.board[1].Memo, "");
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"数値の重複があります。"});
+
+  // Emptying the board halts the ticks; the pause is still offered.
+  for (int cell : {0, 1}) {
+    p.model.OnCellClick(cell, false);
+    p.model.OnPadKey(kKeyDel);
+  }
+  EXPECT_EQ(p.board[0].Digit, 0);
+  EXPECT_FALSE(p.view.ticking);
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_FALSE(p.model.Enabled(C::Fix));
+}
+
+TEST(OptionsCommands, TheSharedColourQuestionKeepsThePanelOpenUnlessYes) {
+  Play p;
+  p.state.DigitColours = {1, 2, 3, 4, 5, 6, 7, 8, 8};
+  p.state.ColourDigits = 1;
+  p.board.SetDigit(0, 9);
+  p.model.OnOptions();
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  p.model.OnOptions();  // already open: nothing
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"同じ色が使われていますがよろしいですか？"});
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[8]);  // recoloured before the question
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+
+  p.model.OnColourDigits(false);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[1]);
+  p.state.NoSameColourWarning = 1;
+  p.model.OnOptions();
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown.size(), 2u);
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
+}
+
+TEST(Generation, APuzzleOfTheLevelWithItsGivensFixedAndTheTimerRunning) {
+  Play p;
+  Mt19937Random random(7);
+  NoProgress progress;
+  p.model.OnGenerate([] { return 7; }, random, progress);
+  int givens = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    if (p.board[i].Digit == 0) continue;
+    ++givens;
+    ASSERT_TRUE(p.board[i].Fixed) << i;
+  }
+  EXPECT_GT(givens, 17);
+  EXPECT_LT(givens, kCellCount);
+  EXPECT_EQ(p.state.Difficulty, 7);
+  EXPECT_EQ(p.state.MaxHolesPerBox, 5);
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定解除(&E)");
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_EQ(p.EnabledSet(), kPuzzle);
+  EXPECT_EQ(p.state.IsGenerating, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+  EXPECT_EQ(p.view.progressShown, 1);
+  EXPECT_TRUE(p.boxes.shown.empty());  // the empty board counted as saved
+}
+
+// Wherever the cancel lands, the board is empty or the whole puzzle with its givens fixed, never
+// half of it, and the timer stands still with its start offered.
+TEST(Generation, ACancelAtAnyPointLeavesNoHalfPuzzleAndTheTimerReset) {
+  Play probe;
+  Mt19937Random probeRandom(11);
+  NoProgress progress;
+  probe.model.OnGenerate([] { return 4; }, probeRandom, progress);
+  const long yields = probe.yield.count;
+  ASSERT_GT(yields, 1000);
+  std::vector<long> points;
+  // A cancel before the generation starts is forgotten with the last run's; these come after.
+  for (long at = 400; at < yields - 600; at += yields / 40) points.push_back(at);
+  for (long at = yields - 600; at <= yields; at += 20) points.push_back(at);
+  for (const long at : points) {
+    Play p;
+    p.model.StartTimer();
+    Mt19937Random random(11);
+    p.yield.onYield = [&] {
+      if (p.yield.count == at) p.model.OnCancelGeneration();
+    };
+    p.model.OnGenerate([] { return 4; }, random, progress);
+    bool empty = true, whole = true;
+    for (int i = 0; i < kCellCount; ++i) {
+      if (p.board[i].Digit != 0) empty = false;
+      if (p.board[i].Digit != probe.board[i].Digit || p.board[i].Fixed != probe.board[i].Fixed) {
+        whole = false;
+      }
+    }
+    EXPECT_TRUE(empty || whole) << "cancel at " << at;
+    EXPECT_EQ(p.EnabledSet(), empty ? kEmptyBoard : kPuzzle) << "cancel at " << at;
+    EXPECT_FALSE(p.model.TimerRunning()) << "cancel at " << at;
+    EXPECT_FALSE(p.view.ticking) << "cancel at " << at;
+    EXPECT_EQ(p.model.TimerText(), "") << "cancel at " << at;
+    EXPECT_EQ(p.state.IsGenerating, 0) << "cancel at " << at;
+    EXPECT_EQ(p.state.IsBusy, 0) << "cancel at " << at;
+  }
+}
+
+TEST(Generation, AnUnsavedBoardStaysWhenTheQuestionIsDeclined) {
+  Play p;
+  p.Fill(9);
+  Mt19937Random random(1);
+  NoProgress progress;
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnGenerate([] { return 1; }, random, progress);
+  EXPECT_EQ(p.boxes.shown,
+            std::vector<std::string>{"保存されていない表示がありますが問題を作成しますか？"});
+  EXPECT_EQ(p.board[8].Digit, SolvedDigit(8));
+  EXPECT_EQ(p.state.IsBusy, 0);
+  EXPECT_EQ(p.view.progressShown, 0);
+}
+
+}  // namespace
+}  // namespace tb
