@@ -34,7 +34,6 @@ class AnsweringBoxes final : public MessageBoxes {
 
 class RecordingView final : public PlayView {
  public:
-  explicit RecordingView(const PlayModel& model) : model_(model) {}
   void CommandChanged(Command) override {}
   void TimerTextChanged() override {}
   void TicksChanged(bool running) override { ticking = running; }
@@ -72,9 +71,6 @@ class RecordingView final : public PlayView {
   int progressShown = 0;
   int padsClosed = 0, padsPlaced = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
   std::set<int> raisedOverlays, hiddenStrips;
-
- private:
-  const PlayModel& model_;
 };
 
 // A solved grid, row r shifted.
@@ -95,7 +91,7 @@ class HookedYield final : public YieldHook {
 };
 
 struct Play {
-  Play() : model(state, board, yield, boxes), view(model) {
+  Play() : model(state, board, yield, boxes) {
     model.SetView(&view);
     state.TimerCounting = 1;
   }
