@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cost of the window's yield in the generator's loops: the same complete grids built with no
-// yield, with a yield that only counts, and with the program's own yield (which runs the events
-// about every 10 ms).
+// The cost of the window's yield in the generator's loops: the same complete grids, and the same
+// level-7 puzzles (grid and digging), made with no yield, with a yield that only counts, and with
+// the program's own yield (which runs the events about every 10 ms).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,37 +19,44 @@ class CountingYield final : public tb::YieldHook {
   long calls = 0;
 };
 
+// Level 0: complete grids only; 1..7: whole puzzles of that level.
 template <class Yield>
-void BuildGrids(benchmark::State& state, Yield& yield) {
+void Make(benchmark::State& state, Yield& yield) {
+  const int level = static_cast<int>(state.range(0));
   tb::AppState app;
+  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
+  app.Difficulty = static_cast<uint8_t>(level);
+  app.MinHolesPerBox = limits.min_holes;
+  app.MaxHolesPerBox = limits.max_holes;
   tb::BufferedMt19937 random(1);
   tb::NoProgress progress;
   tb::GeneratorHooks hooks{yield, random, progress};
   for (auto _ : state) {
     tb::BuildSolutionGrid(app, hooks);
-    benchmark::DoNotOptimize(app.SolutionGrid);
+    if (level > 0) tb::DigHoles(app, hooks);
+    benchmark::DoNotOptimize(app.ProblemGrid);
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_GridsNoYield(benchmark::State& state) {
+void BM_NoYield(benchmark::State& state) {
   tb::NoYield yield;
-  BuildGrids(state, yield);
+  Make(state, yield);
 }
-BENCHMARK(BM_GridsNoYield)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoYield)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
 
-void BM_GridsCountingYield(benchmark::State& state) {
+void BM_CountingYield(benchmark::State& state) {
   CountingYield yield;
-  BuildGrids(state, yield);
-  state.counters["yields_per_grid"] = static_cast<double>(yield.calls) / state.iterations();
+  Make(state, yield);
+  state.counters["yields_per_item"] = static_cast<double>(yield.calls) / state.iterations();
 }
-BENCHMARK(BM_GridsCountingYield)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountingYield)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
 
-void BM_GridsEventYield(benchmark::State& state) {
+void BM_EventYield(benchmark::State& state) {
   tb::EventYield yield;
-  BuildGrids(state, yield);
+  Make(state, yield);
 }
-BENCHMARK(BM_GridsEventYield)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventYield)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
