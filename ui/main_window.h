@@ -12,6 +12,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "play/play_model.h"
+#include "ui/twips.h"
 
 class QCheckBox;
 class QComboBox;
@@ -257,8 +258,5 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool rejectedQuickSave_ = false;
   bool KeepRejectedQuickSave();
 };
-
-// Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
-constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
 
 }  // namespace tb

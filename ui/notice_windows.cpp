@@ -10,11 +10,10 @@
 #include <QSignalBlocker>
 
 #include "storage/notice.h"
+#include "ui/twips.h"
 
 namespace tb {
 namespace {
-
-constexpr int Px(int twips) { return twips / 15; }
 
 QRect TwRect(int left, int top, int width, int height) {
   return QRect(Px(left), Px(top), Px(width), Px(height));

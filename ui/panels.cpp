@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 
 #include "core/digit_colours.h"
 #include "ui/main_window.h"
@@ -71,12 +70,7 @@ void ShapeWidget::SetFill(QColor colour) {
   update();
 }
 
-void ShapeWidget::Apply() {
-  setGeometry(static_cast<int>(std::lround(leftTw / 15.0)),
-              static_cast<int>(std::lround(topTw / 15.0)),
-              static_cast<int>(std::lround(widthTw / 15.0)),
-              static_cast<int>(std::lround(heightTw / 15.0)));
-}
+void ShapeWidget::Apply() { setGeometry(Px(leftTw), Px(topTw), Px(widthTw), Px(heightTw)); }
 
 void ShapeWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -6,12 +6,13 @@
 #include <QTest>
 
 #include "tests/ui/notice_test_fixture.h"
+#include "ui/twips.h"
 
 namespace tb::testing {
 namespace {
 
 QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / 15, top / 15, width / 15, height / 15);
+  return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
 TEST(SplashWindow, LayoutColoursAndFonts) {
