@@ -27,9 +27,9 @@
 #include "platform/termination.h"
 #include "platform/window_list.h"
 #include "storage/notice.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/notice_step.h"
-#include "ui/panels.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Makes the README's picture: the main window, headless, with a generated puzzle and memos.
 #include <QApplication>
 #include <QComboBox>
-#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 #include "core/random.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  tb::SubstituteJapaneseFonts();
   QTemporaryDir dir;
   {
     std::ofstream quick(dir.filePath(QStringLiteral("tessera_board.dat")).toStdString(),

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 namespace tb {
@@ -15,9 +16,7 @@ CellLabel::CellLabel(MainWindow& window, int cell, QWidget* parent)
     : QWidget(parent), window_(window), cell_(cell) {
   setObjectName(QStringLiteral("l(%1)").arg(cell));
   setMouseTracking(true);
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(48);
-  f.setBold(true);
+  const QFont f = JapaneseFont(48, true);
   setFont(f);
   // A family without a bold face of its own (the IPA fonts) is matched by its regular one.
   const QFontInfo matched(f);
@@ -69,10 +68,7 @@ MemoStrip::MemoStrip(MainWindow& window, int cell, QWidget* parent)
   pal.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
   setPalette(pal);
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(9);
-  f.setBold(true);
-  setFont(f);
+  setFont(JapaneseFont(9, true));
   setTextFormat(Qt::PlainText);
   setContentsMargins(0, 0, 0, 0);
 }

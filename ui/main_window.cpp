@@ -15,6 +15,7 @@
 
 #include "core/board_ops.h"
 #include "ui/board_widgets.h"
+#include "ui/fonts.h"
 #include "ui/panels.h"
 
 namespace tb {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/digit_colours.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 namespace tb {
@@ -30,19 +31,6 @@ void SetTextColour(QWidget* w, QColor colour) {
 
 void PlaceTw(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw) {
   w->setGeometry(Px(leftTw), Px(topTw), Px(widthTw), Px(heightTw));
-}
-
-QFont JapaneseFont(double points, bool bold) {
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
-void SubstituteJapaneseFonts() {
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
 }
 
 bool TakeOtherMouseButtons(QObject* watched, QEvent* event) {

@@ -20,6 +20,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "ui/board_widgets.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/ui/notice_test_fixture.h"
+#include "ui/fonts.h"
 
 namespace tb::testing {
 namespace {
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
   // Also when run for test discovery, outside ctest's environment.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tb::SubstituteJapaneseFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

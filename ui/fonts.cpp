@@ -1,0 +1,32 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+namespace tb {
+namespace {
+
+QString FamilyOf(Face face) {
+  return face == Face::Proportional ? QStringLiteral("ＭＳ Ｐゴシック")
+                                    : QStringLiteral("ＭＳ ゴシック");
+}
+
+}  // namespace
+
+QFont JapaneseFont(double points, bool bold, Face face, bool italic) {
+  QFont font(FamilyOf(face));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void SubstituteJapaneseFonts() {
+  QFont::insertSubstitutions(FamilyOf(Face::Proportional),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+  QFont::insertSubstitutions(FamilyOf(Face::Fixed),
+                             {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                              QStringLiteral("VL Gothic")});
+}
+
+}  // namespace tb
