@@ -142,6 +142,7 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   tb::SubstituteJapaneseFonts();

@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace tb {
@@ -14,11 +15,13 @@ QString FamilyOf(Face face) {
 
 QFont JapaneseFont(double points, bool bold, Face face, bool italic) {
   QFont font(FamilyOf(face));
-  font.setPointSizeF(points);
+  font.setPixelSize(FontPixels(points));
   font.setBold(bold);
   font.setItalic(italic);
   return font;
 }
+
+void UseLayoutDpi() { QCoreApplication::setAttribute(Qt::AA_Use96Dpi); }
 
 void SubstituteJapaneseFonts() {
   QFont::insertSubstitutions(FamilyOf(Face::Proportional),

@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietRaise);
   // Also when run for test discovery, outside ctest's environment.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
   tb::SubstituteJapaneseFonts();
   ::testing::InitGoogleTest(&argc, argv);
