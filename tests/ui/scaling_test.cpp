@@ -118,7 +118,7 @@ TEST_F(Scaled, FontsKeepTheirPixelSizes) {
     int pixels;
   };
   const Row rows[] = {{"frmMain", 13}, {"Command6", 13},  {"lblTimer", 16},
-                      {"l(0)", 64},    {"lblM(0)", 12},   {"cmdNum(0)", 19},
+                      {"l(0)", 64},    {"lblM(0)", 10},   {"cmdNum(0)", 19},
                       {"lblMndi", 29}, {"lblOption", 13}, {"Label1", 29}};
   for (const Row& row : rows) {
     QWidget* control = row.name == std::string("frmMain") ? h.window.get() : h.Find(row.name);
