@@ -12,15 +12,20 @@
 namespace tb {
 namespace {
 
-// "DATファイル(*.dat)|*.dat;*.dat" becomes the Qt filter "DATファイル(*.dat) (*.dat)".
+// "display text|patterns" in Qt's form, where the patterns close the text in parentheses. A text
+// that ends in its patterns already ("DATファイル(*.dat)|*.dat;*.dat") is shown as it is; Qt
+// reads them from there. Any other text gets them added: "Boards|*.dat" is "Boards (*.dat)".
 QString ToQtFilter(const std::string& filter) {
   const QString text = QString::fromStdString(filter);
   const qsizetype bar = text.indexOf(QLatin1Char('|'));
   if (bar < 0) return text;
   QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   patterns.removeDuplicates();
-  return text.left(bar) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-         QStringLiteral(")");
+  const QString display = text.left(bar);
+  const QString inParentheses =
+      QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  if (display.endsWith(inParentheses)) return display;
+  return display + QLatin1Char(' ') + inParentheses;
 }
 
 // Qt's own save dialog takes a name in a folder that does not exist; this one keeps asking, with

@@ -1,8 +1,11 @@
-// The real save dialog, answered with a name and the Return key as a user would.
+// The real open and save dialogs, answered with a name and the Return key as a user would.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -37,7 +40,7 @@ void TypeName(QFileDialog* dialog, const QString& name) {
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
-class SaveDialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test {
  protected:
   int argc_ = 1;
   char name_[16] = "platform_tests";
@@ -46,6 +49,79 @@ class SaveDialogTest : public ::testing::Test {
   QTemporaryDir folder_;
   std::unique_ptr<FileDialogs> dialogs_ = MakeQtFileDialogs();
 };
+using SaveDialogTest = DialogTest;
+using OpenDialogTest = DialogTest;
+
+// The file-type box as the user reads it.
+QString FileType(QFileDialog* dialog) {
+  auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  return box == nullptr ? QString() : box->currentText();
+}
+
+struct FilterCase {
+  const char* name;
+  bool save;
+  const char* filter;
+  const char* shown;
+  const char* patterns;  // what the dialog lists by
+};
+
+class FileTypeBox : public DialogTest, public ::testing::WithParamInterface<FilterCase> {};
+
+// A display text that names its patterns already is shown as it is; another gets them added.
+TEST_P(FileTypeBox, ReadsAsTheDisplayText) {
+  const FilterCase& c = GetParam();
+  QString shown;
+  QStringList patterns;
+  WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) {
+    shown = FileType(dialog);
+    if (auto* files = dialog->findChild<QFileSystemModel*>()) patterns = files->nameFilters();
+    dialog->reject();
+  });
+  const auto chosen = c.save ? dialogs_->GetSaveFile(c.filter) : dialogs_->GetOpenFile(c.filter);
+  EXPECT_EQ(chosen, std::nullopt);
+  EXPECT_EQ(shown.toStdString(), c.shown);
+  EXPECT_EQ(patterns.join(QLatin1Char(' ')).toStdString(), c.patterns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FileTypeBox,
+    ::testing::Values(
+        FilterCase{"Open", false, "DATファイル(*.dat)|*.dat", "DATファイル(*.dat)", "*.dat"},
+        FilterCase{"Save", true, "DATファイル(*.dat)|*.dat;*.dat", "DATファイル(*.dat)", "*.dat"},
+        FilterCase{"TextWithoutPatterns", false, "Boards|*.dat;*.txt", "Boards (*.dat *.txt)",
+                   "*.dat *.txt"}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OpenDialogTest, AnExistingFileIsReturned) {
+  const QString path = folder_.filePath(QStringLiteral("board.dat"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) { TypeName(dialog, path); });
+  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat"), path.toStdString());
+}
+
+TEST_F(OpenDialogTest, AFileThatDoesNotExistIsRefusedAndTheDialogStays) {
+  const QString path = folder_.filePath(QStringLiteral("missing.dat"));
+  bool warned = false;
+  bool stillOpen = false;
+  WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) {
+    WhenUp<QMessageBox>(dialog, [&, dialog](QMessageBox* box) {
+      warned = true;
+      box->accept();
+      QTimer::singleShot(20, [&, dialog] {
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+      });
+    });
+    TypeName(dialog, path);
+  });
+  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat"), std::nullopt);
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(stillOpen);
+}
 
 TEST_F(SaveDialogTest, ANameInAnExistingFolderIsReturnedWithoutAnExtension) {
   const QString path = folder_.filePath(QStringLiteral("board"));
