@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,16 @@ QString ToQtFilter(const std::string& filter) {
       QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   if (display.endsWith(inParentheses)) return display;
   return display + QLatin1Char(' ') + inParentheses;
+}
+
+// The folder a dialog opens in: the one asked for while it is there, else the user's documents
+// folder, else the home folder.
+QString StartFolder(const std::string& folder) {
+  const QString asked = QString::fromStdString(folder);
+  if (!asked.isEmpty() && QFileInfo(asked).isDir()) return asked;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
 }
 
 // Qt's own save dialog takes a name in a folder that does not exist; this one keeps asking, with
@@ -57,8 +68,9 @@ class QtFileDialogs final : public FileDialogs {
   void CloseOpen() override {
     if (open_ != nullptr) open_->reject();
   }
-  std::optional<std::string> GetOpenFile(const std::string& filter) override {
-    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+  std::optional<std::string> GetOpenFile(const std::string& filter,
+                                         const std::string& folder) override {
+    QFileDialog dialog(nullptr, QString(), StartFolder(folder), ToQtFilter(filter));
     const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -67,8 +79,9 @@ class QtFileDialogs final : public FileDialogs {
     }
     return dialog.selectedFiles().first().toStdString();
   }
-  std::optional<std::string> GetSaveFile(const std::string& filter) override {
-    SaveDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+  std::optional<std::string> GetSaveFile(const std::string& filter,
+                                         const std::string& folder) override {
+    SaveDialog dialog(nullptr, QString(), StartFolder(folder), ToQtFilter(filter));
     const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
 constexpr const char* kWrongFormat = "ファイルの形式が違います。";
 constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
 constexpr const char* kCannotSave = "ファイルを保存できませんでした。";
+
+std::string FolderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
 
 bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
 
@@ -54,10 +59,12 @@ void SavePuzzleAs(MainWindow& w) {
   const std::string savedDigits = s.DigitsText, savedFixed = s.FixedText;
   try {
     sv.yield.Yield();
+    const std::string folder = w.DialogFolder();
     s.CurrentFilePath.clear();
-    const std::optional<std::string> chosen = sv.files.GetSaveFile(kSaveFilter);
+    const std::optional<std::string> chosen = sv.files.GetSaveFile(kSaveFilter, folder);
     if (!chosen || chosen->empty()) return;  // cancelled
-    s.CurrentFilePath = *chosen;             // as returned: no extension added
+    w.NoteDialogChoice(*chosen);
+    s.CurrentFilePath = *chosen;  // as returned: no extension added
     if (PathTooLong(s.CurrentFilePath)) return;
     if (WritePuzzleFile(w.board(), s, sv.yield)) {
       w.ResetPlayTimer();
@@ -109,12 +116,14 @@ void OpenPuzzle(MainWindow& w) {
     w.play().StopTimer();
     w.play().SetTimerText("");
     // 3.
+    const std::string folder = w.DialogFolder();
     s.CurrentFilePath.clear();
-    const std::optional<std::string> chosen = sv.files.GetOpenFile(kOpenFilter);
+    const std::optional<std::string> chosen = sv.files.GetOpenFile(kOpenFilter, folder);
     if (!chosen || chosen->empty()) {
       failure();
       return;
     }
+    w.NoteDialogChoice(*chosen);
     s.CurrentFilePath = *chosen;
     // 4. The length is known before anything is read; a huge file is never loaded.
     const FileLengthResult length = FileLength(s.CurrentFilePath);
@@ -185,6 +194,14 @@ void MainWindow::ApplyBoardText() {
   if (result.ok) play_.SetBoardFixed(result.any_fixed);
   RaiseEdgeLines();
 }
+
+std::string MainWindow::DialogFolder() const {
+  if (!dialogFolder_.empty()) return dialogFolder_;
+  if (!state_.CurrentFilePath.empty()) return FolderOf(state_.CurrentFilePath);
+  return {};
+}
+
+void MainWindow::NoteDialogChoice(const std::string& path) { dialogFolder_ = FolderOf(path); }
 
 void MainWindow::OnOpen() {
   if (!CommandPreamble()) return;

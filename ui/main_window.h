@@ -156,6 +156,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void ApplyBoardText();
   void OnOpen();
   void OnSaveAs();
+  // Where the open and save dialogs start: the folder last chosen in either during this run, else
+  // that of the current puzzle file; empty for the user's documents folder.
+  std::string DialogFolder() const;
+  void NoteDialogChoice(const std::string& path);
   void OnQuickSave();
   void RestoreQuickSave();
   void LoadSettings();
@@ -256,6 +260,7 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   // The quick-save file is one start-up could not use: it is kept aside before a quick save
   // replaces it, and the empty board it left is not written over it at all.
   bool rejectedQuickSave_ = false;
+  std::string dialogFolder_;  // the folder of the file last chosen in a dialog
   bool KeepRejectedQuickSave();
 };
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -78,7 +79,8 @@ TEST_P(FileTypeBox, ReadsAsTheDisplayText) {
     if (auto* files = dialog->findChild<QFileSystemModel*>()) patterns = files->nameFilters();
     dialog->reject();
   });
-  const auto chosen = c.save ? dialogs_->GetSaveFile(c.filter) : dialogs_->GetOpenFile(c.filter);
+  const auto chosen =
+      c.save ? dialogs_->GetSaveFile(c.filter, {}) : dialogs_->GetOpenFile(c.filter, {});
   EXPECT_EQ(chosen, std::nullopt);
   EXPECT_EQ(shown.toStdString(), c.shown);
   EXPECT_EQ(patterns.join(QLatin1Char(' ')).toStdString(), c.patterns);
@@ -93,6 +95,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "*.dat *.txt"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
+// Both dialogs open in the folder asked for; without one, or when it is gone, in the user's
+// documents folder.
+TEST_F(DialogTest, TheDialogsOpenInTheFolderAskedForElseInTheDocuments) {
+  const QString home = folder_.filePath(QStringLiteral("home"));
+  const QString documents = home + QStringLiteral("/Documents");
+  const QString asked = folder_.filePath(QStringLiteral("puzzles"));
+  ASSERT_TRUE(QDir().mkpath(documents));
+  ASSERT_TRUE(QDir().mkpath(asked));
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+  const std::string gone = folder_.filePath(QStringLiteral("gone")).toStdString();
+  for (bool save : {false, true}) {
+    for (const std::string& folder : {asked.toStdString(), std::string(), gone}) {
+      QString opened;
+      WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+      });
+      if (save) {
+        dialogs_->GetSaveFile("DATファイル(*.dat)|*.dat;*.dat", folder);
+      } else {
+        dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat", folder);
+      }
+      EXPECT_EQ(opened, folder == asked.toStdString() ? asked : documents)
+          << (save ? "save " : "open ") << folder;
+    }
+  }
+  qputenv("HOME", oldHome);
+  if (oldConfig.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+}
+
 TEST_F(OpenDialogTest, AnExistingFileIsReturned) {
   const QString path = folder_.filePath(QStringLiteral("board.dat"));
   {
@@ -100,7 +138,7 @@ TEST_F(OpenDialogTest, AnExistingFileIsReturned) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) { TypeName(dialog, path); });
-  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat"), path.toStdString());
+  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat", {}), path.toStdString());
 }
 
 TEST_F(OpenDialogTest, AFileThatDoesNotExistIsRefusedAndTheDialogStays) {
@@ -118,7 +156,7 @@ TEST_F(OpenDialogTest, AFileThatDoesNotExistIsRefusedAndTheDialogStays) {
     });
     TypeName(dialog, path);
   });
-  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat"), std::nullopt);
+  EXPECT_EQ(dialogs_->GetOpenFile("DATファイル(*.dat)|*.dat", {}), std::nullopt);
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stillOpen);
 }
@@ -126,7 +164,7 @@ TEST_F(OpenDialogTest, AFileThatDoesNotExistIsRefusedAndTheDialogStays) {
 TEST_F(SaveDialogTest, ANameInAnExistingFolderIsReturnedWithoutAnExtension) {
   const QString path = folder_.filePath(QStringLiteral("board"));
   WhenUp<QFileDialog>(&app_, [&](QFileDialog* dialog) { TypeName(dialog, path); });
-  EXPECT_EQ(dialogs_->GetSaveFile("DATファイル(*.dat)|*.dat;*.dat"), path.toStdString());
+  EXPECT_EQ(dialogs_->GetSaveFile("DATファイル(*.dat)|*.dat;*.dat", {}), path.toStdString());
 }
 
 TEST_F(SaveDialogTest, AFolderThatDoesNotExistIsRefusedAndTheDialogStays) {
@@ -144,7 +182,7 @@ TEST_F(SaveDialogTest, AFolderThatDoesNotExistIsRefusedAndTheDialogStays) {
     });
     TypeName(dialog, path);
   });
-  EXPECT_EQ(dialogs_->GetSaveFile("DATファイル(*.dat)|*.dat;*.dat"), std::nullopt);
+  EXPECT_EQ(dialogs_->GetSaveFile("DATファイル(*.dat)|*.dat;*.dat", {}), std::nullopt);
   EXPECT_TRUE(warning.contains(folder_.filePath(QStringLiteral("missing"))))
       << warning.toStdString();
   EXPECT_TRUE(stillOpen);
