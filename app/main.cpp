@@ -28,6 +28,7 @@
 #include "platform/window_list.h"
 #include "storage/notice.h"
 #include "ui/fonts.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/notice_step.h"
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 
   // An installed program's folder is not writable; its files then go to the user's data folder.

@@ -13,6 +13,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "ui/fonts.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   QTemporaryDir dir;
   {
     std::ofstream quick(dir.filePath(QStringLiteral("tessera_board.dat")).toStdString(),

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "ui/fonts.h"
+#include "ui/look.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

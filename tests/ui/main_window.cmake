@@ -12,7 +12,8 @@ function(tb_ui_test name)
                        DISCOVERY_TIMEOUT 30)
 endfunction()
 
-tb_ui_test(ui_main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp)
+tb_ui_test(ui_main_window_tests ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+           ${CMAKE_CURRENT_LIST_DIR}/look_test.cpp)
 # The windows on other screens; the scale factor is read when the application starts, so each
 # screen is a run of its own.
 add_executable(ui_scaling_tests ${CMAKE_CURRENT_LIST_DIR}/scaling_test.cpp)

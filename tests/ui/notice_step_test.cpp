@@ -8,6 +8,7 @@
 
 #include "tests/ui/notice_test_fixture.h"
 #include "ui/fonts.h"
+#include "ui/look.h"
 
 namespace tb::testing {
 namespace {
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   tb::UseLayoutDpi();
   QApplication app(argc, argv);
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

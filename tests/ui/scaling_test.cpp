@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "files_fixture.h"
+#include "ui/look.h"
 #include "ui/notice_windows.h"
 
 namespace tb::testing {
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
   tb::UseLayoutDpi();
   QApplication app(argc, argv);
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
