@@ -383,10 +383,10 @@ void PlayModel::FixOrUnfix() {
         board_.SetFixed(i, false);
       }
       SetBoardFixed(false);
+      ResetPlayTimer();
+      state_.TimerSkipTick = 1;
     }
-    // The timer is reset whatever the answer.
-    ResetPlayTimer();
-    state_.TimerSkipTick = 1;
+    // Declined, nothing changes: a mistaken click costs no solving time.
   } else {
     const bool go =
         state_.SkipFixQuestion == 1 || (!state_.IsClosing && messages_.AskYes("固定しますか？"));
