@@ -197,8 +197,9 @@ void MainWindow::OnGenerate() {
     state_.MinHolesPerBox = kLevels[level - 1].minHoles;
     state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
   }
-  play_.HaltTicks();
-  play_.SetTimerText("");
+  // The old board's time is over: stopped, blank and offering the start, so that a cancelled
+  // generation leaves no pause offered on a timer that stands still. A finished one starts it.
+  ResetPlayTimer();
 
   const auto cleanUp = [this] {
     RaiseEdgeLines();

@@ -105,13 +105,24 @@ TEST(Generate, CancelDuringTheSolutionPhaseLeavesAnEmptyBoard) {
   EXPECT_GE(Ctl<ProgressPanel>(h.window, "Frame2")->x(), h.window->width());
 }
 
+// Also from a running timer: the cancelled generation leaves it stopped, blank and offering the
+// start, not a pause.
 TEST(Generate, CancelDuringDiggingFixesNothing) {
-  Harness h;
+  Harness h({MessageAnswer::Yes});
   ASSERT_TRUE(h.Start());
+  h.state.TimerCounting = 1;
+  ChooseLevel(h, 1);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
+  ASSERT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマー一時停止(&K)"));
   ChooseLevel(h, 7);
-  bool clicked = false;
+  // The first puzzle's grids are cleared when this one's solution phase starts; digging then
+  // fills the problem grid again.
+  bool cleared = false, clicked = false;
   h.yield.onYield = [&] {
-    if (!clicked && h.state.ProblemGrid[0] != 0) {
+    if (!h.state.IsGenerating) return;
+    if (h.state.ProblemGrid[0] == 0) cleared = true;
+    if (cleared && !clicked && h.state.ProblemGrid[0] != 0) {
       clicked = true;
       QTest::mouseClick(Ctl<ProgressPanel>(h.window, "Frame2")->Command15, Qt::LeftButton);
     }
@@ -126,6 +137,11 @@ TEST(Generate, CancelDuringDiggingFixesNothing) {
   EXPECT_EQ(h.state.IsGenerating, 0);
   EXPECT_EQ(h.state.IsBusy, 0);
   EXPECT_FALSE(Ctl<QTimer>(h.window, "Timer1")->isActive());
+  EXPECT_TRUE(Ctl<QLabel>(h.window, "lblTimer")->text().isEmpty());
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマースタート(&K)"));
+  EXPECT_EQ(h.Texts(),
+            std::vector<std::string>{"保存されていない表示がありますが問題を作成しますか？"});
 }
 
 TEST(Generate, CloseDuringGenerationShowsNoMessage) {
