@@ -486,7 +486,8 @@ void PlayModel::OnTimerButton() {
     if (state_.EntriesFound) {
       timerRunning_ = true;
       Changed(Command::Timer);
-      if (timerText_ == kTimeOverText) ZeroTimerCounters();
+      // The flag, not the display: a cancelled Open blanks the display and keeps TimeOver.
+      if (state_.TimeOver) ZeroTimerCounters();
       if (view_ != nullptr) view_->TicksChanged(true);
     }
   } else if (!state_.IsClosing) {

@@ -325,6 +325,23 @@ TEST(PlayTimer, Transitions) {
        " 00：00：01",
        1,
        {}},
+      {"start after Time Over and a blanked display counts from zero",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.state.TimerHours = 23;
+         p.state.TimerMinutes = 59;
+         p.state.TimerSeconds = 59;
+         tick(p, 1);
+         p.model.SetTimerText("");  // as a cancelled Open leaves it
+         p.model.OnTimerButton();
+         tick(p, 1);
+       },
+       true,
+       true,
+       " 00：00：01",
+       1,
+       {}},
       {"reset",
        true,
        [&](Play& p) {
