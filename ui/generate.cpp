@@ -85,6 +85,18 @@ void MainWindow::OnLevelChange() {
   state_.Difficulty = static_cast<uint8_t>(level);
 }
 
+void MainWindow::OnLevelTyped() {
+  if (!CommandPreamble()) return;
+  if (const int level = LevelOfText(levelList_->currentText()); level != 0) {
+    state_.Difficulty = static_cast<uint8_t>(level);
+  }
+}
+
+void MainWindow::OnLevelTypingDone() {
+  // A level's text took effect as it was typed.
+  if (LevelOfText(levelList_->currentText()) == 0) OnLevelChange();
+}
+
 void MainWindow::OnCancelGeneration() {
   HideOptionsPanel();
   state_.ErrorFlag = 0;

@@ -282,9 +282,15 @@ void MainWindow::BuildCommandColumn() {
     const StepScope step(*this);
     OnLevelChange();
   });
+  // While the user types, only a level's text takes effect; the text is put right once it is
+  // done, on Enter or when the list loses the focus.
   connect(levelList_, &QComboBox::editTextChanged, this, [this] {
     const StepScope step(*this);
-    if (!levelList_->signalsBlocked()) OnLevelChange();
+    if (!levelList_->signalsBlocked()) OnLevelTyped();
+  });
+  connect(levelList_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const StepScope step(*this);
+    OnLevelTypingDone();
   });
   levelList_->installEventFilter(this);
 }

@@ -145,7 +145,12 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
+  // A level chosen, or the typed text done with: a text that is no level becomes "難易度1".
   void OnLevelChange();
+  // A keystroke in the list's edit: the text is a level's, or is left alone until it is done.
+  void OnLevelTyped();
+  // Enter, or the focus gone: a text that is no level is put right.
+  void OnLevelTypingDone();
   void OnCancelGeneration();
   void ShowProgressPanel();
   void ShowProblemOnBoard();

@@ -1,6 +1,7 @@
 // The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include "core/units.h"
@@ -162,15 +163,50 @@ TEST(Generate, CloseDuringGenerationShowsNoMessage) {
   EXPECT_EQ(h.Texts()[0], "tessera_boardを終了しますか？");
 }
 
-TEST(DifficultyList, TypedTextThatIsNoLevelBecomesLevelOne) {
+// Typed into the list's edit, key by key, then Enter or the focus leaving.
+struct TypedCase {
+  const char* name;
+  const char* typed;
+  bool enter;  // else the focus leaves the list
+  const char* shown;
+  int level;
+};
+
+class DifficultyTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(DifficultyTyping, TakesALevelAndPutsAnythingElseBackToLevelOne) {
+  const TypedCase& c = GetParam();
   Harness h;
   ASSERT_TRUE(h.Start());
+  h.window->show();
   ChooseLevel(h, 4);
-  EXPECT_EQ(h.state.Difficulty, 4);
-  Ctl<QComboBox>(h.window, "Combo1")->setEditText(QStringLiteral("難易度9"));
-  EXPECT_EQ(Ctl<QComboBox>(h.window, "Combo1")->currentText(), QStringLiteral("難易度1"));
-  EXPECT_EQ(h.state.Difficulty, 1);
+  auto* list = Ctl<QComboBox>(h.window, "Combo1");
+  QLineEdit* edit = list->lineEdit();
+  edit->selectAll();
+  // Key by key, each with its character, as an input method hands them over.
+  for (QChar ch : QString::fromUtf8(c.typed)) {
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+  // Nothing is put back while the user types.
+  EXPECT_EQ(list->currentText().toStdString(), c.typed) << c.name;
+  if (c.enter) {
+    QTest::keyClick(edit, Qt::Key_Return);
+  } else {
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &leave);
+  }
+  EXPECT_EQ(list->currentText().toStdString(), c.shown) << c.name;
+  EXPECT_EQ(h.state.Difficulty, c.level) << c.name;
+  EXPECT_TRUE(h.Texts().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DifficultyTyping,
+    ::testing::Values(TypedCase{"LevelFiveWithEnter", "難易度5", true, "難易度5", 5},
+                      TypedCase{"LevelSevenThenAway", "難易度7", false, "難易度7", 7},
+                      TypedCase{"NoLevelWithEnter", "難易度9", true, "難易度1", 1},
+                      TypedCase{"NoLevelThenAway", "むずかしい", false, "難易度1", 1}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgressPanel, BlinksAndSlidesWithItsOwnCounters) {
   Harness h;
