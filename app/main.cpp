@@ -182,6 +182,16 @@ int main(int argc, char** argv) {
   // The notice step runs only where a server is set; the notice window, which stays on top, is
   // hidden before every message box.
   const std::string server = tb::NoticeServerSetting(folder + "/", options.noticeServer);
+  if (!server.empty() && tb::NoticePageAddress(server).empty()) {
+    // Skipped like an unset one, but not without a word.
+    const std::string source = options.noticeServer
+                                   ? std::string("--notice-server")
+                                   : folder + "/" + std::string(tb::kNoticeServerFileName);
+    std::fprintf(stderr,
+                 "tessera_board: %s: '%s' is neither HOST[:PORT] nor an http:// or https:// "
+                 "address; no notice is fetched.\n",
+                 source.c_str(), server.c_str());
+  }
   std::unique_ptr<tb::NoticeStep> notices;
   std::unique_ptr<tb::MessageBoxes> hiding;
   tb::MessageBoxes* messages = boxes.get();
