@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's picture: the main window, headless, with a generated puzzle and memos.
 #include <QApplication>
 #include <QComboBox>

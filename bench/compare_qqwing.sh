@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tessera_board_gen and Debian's qqwing side by side, level by level, for the same number
 # of puzzles, and prints the puzzles per second of each, their ratio, and the floor: the time the
 # random source alone takes for as many draws as the run used. Ours run on the tool's default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's speed: complete grids, whole puzzles per level, and the draws alone.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures, in the real window on the offscreen platform with the program's own yield: the time
 // from the generate click to the playable board at each level, and the longest time the event
 // loop goes without running during a generation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8, decoded in one place: the notice rules, the CP932 conversion and the path-length limits
 // all count and cut the same characters.

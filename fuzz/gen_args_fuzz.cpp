@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tessera_board_gen. Its parser lives in the tool's own source, which is
 // compiled here with main renamed; what it prints goes nowhere.
 // Input: the arguments, separated by NUL bytes.

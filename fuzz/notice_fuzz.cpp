@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice page as the fetch hands it over: decoding by a declared charset, cutting the notice
 // out (ShowNoticeIfNew's cutting) and judging it against the log. A notice once confirmed must be
 // known at the next start.

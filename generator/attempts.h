@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The builder's and the digger's attempt loops one attempt at a time, for the threads that share
 // a build or a digging (generator/parallel_generator.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complete-grid builder's engine, included by each source that compiles it for one set of
 // processor instructions. Include it inside a namespace of its own after all other headers; it
 // needs Isa::Count(candidates) and Isa::Bit(candidates, k) (the k-th candidate's bit) in scope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The builder's two instruction sets, each callable on its own so that tests can hold them
 // against each other on any processor. BuildSolutionGrid picks one.

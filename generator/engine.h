@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the generator's sources: the draw arithmetic, the stop test and the dispatch that
 // lets the hot loops call the common hook types directly instead of through their interfaces.

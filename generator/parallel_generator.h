@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The complete-grid builder and the hole digger on several threads, for batch use: the very grid
 // and puzzle that BuildSolutionGrid and DigHoles make from the same stream, with the stream left

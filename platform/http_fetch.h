@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HTTP GET that waits for its reply through the yield hook, so the window stays live.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The previous-instance report: a lock held for as long as a copy of the program runs.
 //

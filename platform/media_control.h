@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound playback driven by media-control command strings:
 //   open "<path>" alias NAME     play NAME [from MS]     stop NAME     close NAME

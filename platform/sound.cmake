@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound cues: the media-control layer over Qt Multimedia and the two sound files beside the
 # program.
 target_sources(tb_platform PRIVATE

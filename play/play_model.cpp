@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/play_model.h"
 
 #include "core/answer_check.h"
@@ -94,7 +95,8 @@ void PlayModel::SetPuzzleCommands() {
   if (!state_.AbortFlag && state_.TimerCounting) {
     if (view_ != nullptr) view_->TicksChanged(true);
   } else {
-    HaltTicks();
+    // A cancel that came after the timer was started leaves it as a reset does.
+    StopTimer();
     SetTimerText("");
   }
 }
@@ -427,12 +429,7 @@ void PlayModel::ResetAll() {
     state_.SkipUnfixQuestion = 1;
     FixOrUnfix();
   }
-  ClearBoard(board_, state_, yield_);
-  if (view_ != nullptr) {
-    for (int i = 0; i < kCellCount; ++i) view_->OverlayRaised(i, false);
-    view_->EdgeLinesRaised();
-  }
-  SetBoardFixed(false);
+  ClearBoardShown();
   ResetPlayTimer();
   state_.BoardSaved = 0;
   state_.SkipUnfixQuestion = 0;

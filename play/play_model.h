@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's play state in plain C++: what each command shows and allows, the play timer, the
 // memo view, the fix state, the pad's mode and the guard that keeps commands from running into
@@ -5,10 +6,12 @@
 // a widget.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/app_state.h"
 #include "core/board.h"
+#include "core/file_dialogs.h"
 #include "core/hooks.h"
 #include "core/message_boxes.h"
 
@@ -52,7 +55,16 @@ class PlayView {
   // The pad shows its mode's colour and which of its erasing keys work.
   virtual void PadPainted() = 0;
   virtual void HoverFrameHidden() = 0;
+  virtual void HoverFrameParked() = 0;  // moved off the board, still shown
+  // The progress panel over the board for the grid's phase, its colours for the digging, and
+  // parked again.
+  virtual void ProgressShown() = 0;
+  virtual void ProgressDigging() = 0;
+  virtual void ProgressParked() = 0;
   virtual void OptionsHidden() = 0;  // the options panel leaves the board
+  // The options panel covers the board and takes the input; closed, the column takes it back.
+  virtual void OptionsShown() = 0;
+  virtual void OptionsClosed() = 0;
   // The overlay that takes a fixed cell's clicks goes above (true) or beneath its cell.
   virtual void OverlayRaised(int cell, bool raised) = 0;
   // The memo strip goes above its cell and shows, or beneath it and hides.
@@ -156,6 +168,44 @@ class PlayModel {
   // True while a step runs: the close is then kept for the end of the outermost step.
   bool DeferCloseToStepEnd();
 
+  // --- Generation
+  // The generate command for the level the list shows (0: none of the seven texts), drawing from
+  // `random` and animating through `progress`.
+  void OnGenerate(const std::function<int()>& levelShown, RandomSource& random,
+                  ProgressHook& progress);
+  // The cancel button of the progress panel.
+  void OnCancelGeneration();
+  // The generated puzzle onto the board, cell by cell.
+  void ShowProblemOnBoard();
+  // ClearBoard with its window side: overlays beneath, edge lines raised, the fix offered.
+  void ClearBoardShown();
+
+  // --- Files
+  void OnOpen(FileDialogs& files);
+  void OnSaveAs(FileDialogs& files);
+  // Where the open and save dialogs start: the folder last chosen in either during this run, else
+  // that of the current puzzle file; empty for the user's documents folder.
+  std::string DialogFolder() const;
+  void OnQuickSave();
+  // DigitsText and FixedText onto the board, with the window side: each applied cell's overlay and
+  // strip, the fix command's caption when the whole text went on.
+  void ApplyBoardTextShown();
+  // The quick-save file is one start-up could not use: it is kept aside before a quick save
+  // replaces it, and the empty board it left is not written over it at all.
+  void SetQuickSaveRejected(bool rejected);
+  // True when there is nothing to keep aside or it was kept.
+  bool KeepRejectedQuickSave();
+  // The quick save at exit, when it is switched on; `saveSettings` runs before its one retry.
+  void QuickSaveAtExit(const std::function<void()>& saveSettings);
+
+  // --- Options
+  void OnOptions();
+  void OnOptionsClose();
+  // The "colour the digits" switch, which recolours the board at once.
+  void OnColourDigits(bool ticked);
+  // Every digit in its colour, or all in the window-text colour while colouring is off.
+  void RecolourBoard();
+
   // --- Commands
   void OnMemoView();
   void OnResetMemos();
@@ -177,6 +227,9 @@ class PlayModel {
   static int Index(Command command) { return static_cast<int>(command); }
   void Changed(Command command);
   bool AnyMemo();
+  void RunSolutionPhase(RandomSource& random, ProgressHook& progress);
+  void SavePuzzleAs(FileDialogs& files);
+  void OpenPuzzle(FileDialogs& files);
 
   AppState& state_;
   Board& board_;
@@ -193,6 +246,8 @@ class PlayModel {
   std::string timerText_;
   int runningSteps_ = 0;
   bool closeDeferred_ = false;
+  bool quickSaveRejected_ = false;
+  std::string dialogFolder_;  // the folder of the file last chosen in a dialog
 };
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file writes that never leave a half-written file behind, and a length query that reads
 // nothing. Plain POSIX underneath; paths are byte strings as the system takes them.

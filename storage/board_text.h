@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board text: the one textual form of a board, in AppState (DigitsText/FixedText), in puzzle
 // files and in the quick-save file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice of the maker's page: decoding the fetched page, cutting the notice out of it,
 // judging it against the notice log, the log file itself, and the notice-server setting.

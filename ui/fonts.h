@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's fonts: the two Japanese faces its windows name, and the faces Linux has for them.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command, its difficulty list and the progress panel.
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,21 +16,10 @@
 namespace tb {
 namespace {
 
-struct Level {
-  const char* text;
-  uint8_t minHoles, maxHoles;
-  const char* progress;
-};
-constexpr Level kLevels[7] = {
-    {"難易度1", 1, 2, "難易度1の問題作成中…"}, {"難易度2", 2, 2, "難易度2の問題作成中…"},
-    {"難易度3", 2, 3, "難易度3の問題作成中…"}, {"難易度4", 3, 3, "難易度4の問題作成中…"},
-    {"難易度5", 3, 4, "難易度5の問題作成中…"}, {"難易度6", 4, 4, "難易度6の問題作成中…"},
-    {"難易度7", 4, 5, "難易度7の問題作成中…"}};
-
-// 1..7 for one of the seven texts, else 0.
+// 1..7 for one of the seven texts of the list ("難易度1".."難易度7"), else 0.
 int LevelOfText(const QString& text) {
-  for (int k = 0; k < 7; ++k) {
-    if (text == QString::fromUtf8(kLevels[k].text)) return k + 1;
+  for (int k = 1; k <= 7; ++k) {
+    if (text == LevelText(k)) return k;
   }
   return 0;
 }
@@ -78,7 +68,7 @@ void MainWindow::OnLevelChange() {
   if (level == 0) {
     const QSignalBlocker block(levelList_);
     levelList_->setCurrentIndex(0);
-    levelList_->setEditText(QString::fromUtf8(kLevels[0].text));
+    levelList_->setEditText(LevelText(1));
     state_.Difficulty = 1;
     return;
   }
@@ -97,13 +87,7 @@ void MainWindow::OnLevelTypingDone() {
   if (LevelOfText(levelList_->currentText()) == 0) OnLevelChange();
 }
 
-void MainWindow::OnCancelGeneration() {
-  HideOptionsPanel();
-  state_.ErrorFlag = 0;
-  if (state_.IsPadOpen) ClosePad();
-  play_.SetTimerText("");
-  state_.AbortFlag = 1;
-}
+void MainWindow::OnCancelGeneration() { play_.OnCancelGeneration(); }
 
 void MainWindow::ShowProgressPanel() {
   ProgressPanel& p = *progressPanel_;
@@ -140,144 +124,26 @@ void MainWindow::ShowProgressPanel() {
   p.raise();
 }
 
-void MainWindow::RunSolutionPhase() {
-  services_.yield.Yield();
-  try {
-    ShowProgressPanel();
-    if (state_.Difficulty >= 1 && state_.Difficulty <= 7) {
-      state_.ProgressText = kLevels[state_.Difficulty - 1].progress;
-    }
-    ClearBoardShown();
-    state_.IsBusy = 1;
-    PanelProgress progress(*progressPanel_, state_);
-    GeneratorHooks hooks{services_.yield, services_.random, progress};
-    BuildSolutionGrid(state_, hooks);
-    state_.IsBusy = 0;
-    if (state_.AbortFlag || state_.IsClosing) ParkPanel(progressPanel_);
-  } catch (const std::exception&) {
-    state_.IsBusy = 0;
-    state_.ErrorFlag = 1;
-    ParkPanel(progressPanel_);
-    if (!state_.IsClosing) services_.messages.Exclaim("問題作成中にエラーしました。");
-    ClearBoardShown();
-    SetEmptyBoardCommands();
-  }
+void MainWindow::ProgressShown() { ShowProgressPanel(); }
+
+void MainWindow::ProgressDigging() {
+  ProgressPanel& p = *progressPanel_;
+  SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
+  for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
+  p.shm->leftTw = p.shb->leftTw - 100;
+  p.shm->Apply();
 }
 
-void MainWindow::ShowProblemOnBoard() {
-  for (int i = 0; i < kCellCount; ++i) {
-    services_.yield.Yield();
-    const uint8_t digit = state_.ProblemGrid[i];
-    if (digit != 0) {
-      board_.SetDigit(i, digit);
-      state_.CurrentCell = static_cast<uint8_t>(i);
-      state_.CurrentDigit = digit;
-      ColourCell();
-    } else {
-      board_.SetDigit(i, 0);
-    }
-  }
-}
+void MainWindow::ProgressParked() { ParkPanel(progressPanel_); }
+
+void MainWindow::HoverFrameParked() { ParkHoverFrame(); }
+
+void MainWindow::ShowProblemOnBoard() { play_.ShowProblemOnBoard(); }
 
 void MainWindow::OnGenerate() {
-  // 1-3.
-  services_.yield.Yield();
-  state_.AbortFlag = 0;
-  HideOptionsPanel();
-  ParkHoverFrame();
-  state_.ErrorFlag = 0;
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  state_.IsBusy = 1;
-  if (state_.IsPadOpen) ClosePad();
-  // 4-5. An unsaved board is discarded only on Yes.
-  TestBoardSaved();
-  if (!state_.BoardSaved) {
-    const bool yes =
-        !state_.IsClosing &&
-        services_.messages.AskYes("保存されていない表示がありますが問題を作成しますか？");
-    if (!yes) {
-      state_.IsBusy = 0;
-      return;
-    }
-  }
-  // 6-9.
-  SetEmptyBoardCommands();
-  state_.IsGenerating = 1;
-  state_.AbortFlag = 0;
-  if (const int level = LevelOfText(levelList_->currentText()); level != 0) {
-    state_.Difficulty = static_cast<uint8_t>(level);
-    state_.MinHolesPerBox = kLevels[level - 1].minHoles;
-    state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
-  }
-  // The old board's time is over: stopped, blank and offering the start, so that a cancelled
-  // generation leaves no pause offered on a timer that stands still. A finished one starts it.
-  ResetPlayTimer();
-
-  const auto cleanUp = [this] {
-    RaiseEdgeLines();
-    ClearBoardShown();
-    ResetPlayTimer();
-    state_.ErrorFlag = 0;
-    state_.AbortFlag = 0;
-    state_.IsGenerating = 0;
-    ParkPanel(progressPanel_);
-    SetEmptyBoardCommands();
-  };
-
-  // 10-11.
-  RunSolutionPhase();
-  if (state_.ErrorFlag || state_.AbortFlag) {
-    cleanUp();
-    state_.IsBusy = 0;
-    return;
-  }
-  // 12. Digging; it returns at once when the window is closing.
-  {
-    ProgressPanel& p = *progressPanel_;
-    SetTextColour(p.lblMndi, QColor(0x00, 0xFF, 0x00));
-    for (ShapeWidget* s : {p.shb, p.shc1, p.shc2}) s->SetFill(QColor(0xFF, 0xFF, 0x00));
-    p.shm->leftTw = p.shb->leftTw - 100;
-    p.shm->Apply();
-    PanelProgress progress(*progressPanel_, state_);
-    GeneratorHooks hooks{services_.yield, services_.random, progress};
-    if (DigHoles(state_, hooks) == DigOutcome::LoopEnded) {
-      if (!state_.AbortFlag && !state_.IsClosing) ShowProblemOnBoard();
-      state_.IsBusy = 0;
-      state_.SkipFixQuestion = 1;
-      FixOrUnfix();
-      state_.SkipFixQuestion = 0;
-    }
-  }
-  // 13.
-  if (!state_.IsClosing && !state_.AbortFlag) {
-    ClearSolutionGrid(state_, services_.yield);
-    if (state_.IsClosing) {
-      state_.IsBusy = 0;
-      return;
-    }
-    if (state_.AbortFlag) {
-      cleanUp();
-      state_.IsBusy = 0;
-      return;
-    }
-  }
-  // 14. Finish.
-  RaiseEdgeLines();
-  // The display keeps its text until the first tick.
-  play_.ZeroTimerCounters();
-  if (state_.TimerCounting && !state_.AbortFlag) play_.StartTimer();
-  state_.BoardSaved = 0;
-  RefreshCommands();
-  if (state_.BoardNotEmpty) {
-    SetPuzzleCommands();
-  } else {
-    SetEmptyBoardCommands();
-  }
-  ParkPanel(progressPanel_);
-  play_.Enable(Command::ResetNonFixed, false);
-  state_.IsGenerating = 0;
-  // 15.
-  state_.IsBusy = 0;
+  PanelProgress progress(*progressPanel_, state_);
+  play_.OnGenerate([this] { return LevelOfText(levelList_->currentText()); }, services_.random,
+                   progress);
 }
 
 }  // namespace tb

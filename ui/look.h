@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own look: its windows, message boxes and file dialogs show the colours the
 // layout gives them, the same on every desktop.

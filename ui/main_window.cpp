@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
@@ -19,17 +20,6 @@
 #include "ui/panels.h"
 
 namespace tb {
-
-std::string TextOf(const QWidget* control) {
-  if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
-    return button->text().toStdString();
-  }
-  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text().toStdString();
-  if (auto* combo = qobject_cast<const QComboBox*>(control)) {
-    return combo->currentText().toStdString();
-  }
-  return {};
-}
 
 MainWindow::MainWindow(AppState& state, Board& board, Services& services)
     : state_(state),
@@ -346,12 +336,7 @@ void MainWindow::ClosePadAndRefresh() { play_.ClosePadAndRefresh(); }
 
 bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 
-void MainWindow::ClearBoardShown() {
-  ClearBoard(board_, state_, services_.yield);
-  for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
-  RaiseEdgeLines();
-  play_.SetBoardFixed(false);
-}
+void MainWindow::ClearBoardShown() { play_.ClearBoardShown(); }
 
 void MainWindow::OnBackgroundMove() {
   HideHoverFrame();

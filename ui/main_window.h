@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // frmMain: the board on the left, the command column on the right, the panels parked beyond the
 // right edge. The procedures live in one file per concern (see the sections below).
@@ -48,9 +49,6 @@ struct Services {
   std::function<int()> countCopies;  // CountRunningCopies; null counts this window only
 };
 
-// The text of a control, as shown (UTF-8).
-std::string TextOf(const QWidget* control);
-
 class MainWindow final : public QWidget, private BoardObserver, private PlayView {
   Q_OBJECT
 
@@ -90,33 +88,21 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void UnloadNoticeWindows();
 
   // --- Window operations shared by the commands ------------------------------------------------
-  void HideOptionsPanel();
   void ClosePad();
   void RefreshCommands();
   void ClosePadAndRefresh();
-  // The command preamble; false means "do nothing more".
-  bool CommandPreamble();
   void RaiseEdgeLines();
-  void RaiseHoverFrame();
-  void ParkHoverFrame();
-  void HideHoverFrame();
-  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
-  void ClearBoardShown();
   // Memo strips above (shown) or beneath (hidden) their cells, one cell at a time.
   void StackStrip(int cell, bool above);
-  void MoveTw(QWidget* w, int leftTw, int topTw);
-  void ParkPanel(QWidget* panel);
-  void OnBackgroundMove();
-  void OnBackgroundClick();
-  void OnColumnMove();
 
   // --- Play: pad, memos, fixing, timer, colouring (ui/play_*.cpp) -------------------------------
+  void OnBackgroundMove();
+  void OnBackgroundClick();
   void OnCellHover(int cell);
   void OnCellClick(int cell, bool rightButton);
   void OnMemoStripClick(int cell, bool rightButton);
   void OnFixedCellClick(int cell);
   void OnFixedCellMove(int cell);
-  void OpenPad();
   void OnPadKeyHover(int key);
   void OnPadKey(int key);
   void OnMemoView();
@@ -124,7 +110,6 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void FixOrUnfix();
   void OnFix();
   void OnResetAll();
-  void ResetAll();
   void OnResetNonFixed();
   void OnTick();
   void OnTimerButton();
@@ -134,14 +119,12 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void RecolourBoard();
   Colour WindowTextColour() const;
   void PlaySolvedSound();
-  void PlayHoverSound();
   void StopSounds();
   void OpenSounds();
   void CloseSounds();
 
   // --- Generation and answer check (ui/generate.cpp, ui/answer_check.cpp) ----------------------
   void OnGenerate();
-  void RunSolutionPhase();
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
@@ -152,30 +135,16 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   // Enter, or the focus gone: a text that is no level is put right.
   void OnLevelTypingDone();
   void OnCancelGeneration();
-  void ShowProgressPanel();
-  void ShowProblemOnBoard();
   void OnAnswerCheck();
 
   // --- Files and options (ui/files.cpp, ui/options.cpp) ------------------------------------------
-  void BuildBoardTextShown();
-  void ApplyBoardText();
   void OnOpen();
   void OnSaveAs();
-  // Where the open and save dialogs start: the folder last chosen in either during this run, else
-  // that of the current puzzle file; empty for the user's documents folder.
-  std::string DialogFolder() const;
-  void NoteDialogChoice(const std::string& path);
   void OnQuickSave();
-  void RestoreQuickSave();
-  void LoadSettings();
-  void SaveSettings();
-  void QuickSaveAtExitStep();
-  void ShowSwatchColours();
   void OnOptions();
   void OnOptionsClose();
   void OnOptionBox(QCheckBox* box);
   void OnColourSwatch(int index);
-  void ApplyOptionBoxes();
 
  signals:
   // The window was shown at the end of start-up (or when the notice window closed).
@@ -188,6 +157,32 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Window operations the handlers share.
+  void HideOptionsPanel();
+  // The command preamble; false means "do nothing more".
+  bool CommandPreamble();
+  void RaiseHoverFrame();
+  void ParkHoverFrame();
+  void HideHoverFrame();
+  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
+  void ClearBoardShown();
+  void MoveTw(QWidget* w, int leftTw, int topTw);
+  void ParkPanel(QWidget* panel);
+  void OnColumnMove();
+  void OpenPad();
+  void ResetAll();
+  void PlayHoverSound();
+  void ShowProgressPanel();
+  void ShowProblemOnBoard();
+  void BuildBoardTextShown();
+  void ApplyBoardText();
+  void RestoreQuickSave();
+  void LoadSettings();
+  void SaveSettings();
+  void QuickSaveAtExitStep();
+  void ShowSwatchColours();
+  void ApplyOptionBoxes();
+
   void CellChanged(int cell) override;
   // The model's changes, shown.
   void CommandChanged(Command command) override;
@@ -195,6 +190,8 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TicksChanged(bool running) override;
   void PadClosed() override;
   void OptionsHidden() override;
+  void OptionsShown() override;
+  void OptionsClosed() override;
   void OverlayRaised(int cell, bool raised) override;
   void StripShown(int cell, bool shown) override;
   void EdgeLinesRaised() override;
@@ -202,6 +199,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void PadPlaced() override;
   void PadPainted() override;
   void HoverFrameHidden() override;
+  void HoverFrameParked() override;
+  void ProgressShown() override;
+  void ProgressDigging() override;
+  void ProgressParked() override;
   void SolvedSound() override;
   void DeferredClose() override;
   void BuildLayout();
@@ -262,11 +263,9 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
   bool closePending_ = false;    // a close waits for the running step
-  // The quick-save file is one start-up could not use: it is kept aside before a quick save
-  // replaces it, and the empty board it left is not written over it at all.
-  bool rejectedQuickSave_ = false;
-  std::string dialogFolder_;  // the folder of the file last chosen in a dialog
-  bool KeepRejectedQuickSave();
 };
+
+// The difficulty list's text of a level 1..7.
+inline QString LevelText(int level) { return QStringLiteral("難易度%1").arg(level); }
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two windows of the notice step: the splash frmLogo shown while the page is fetched, and
 // the notice window frmInfo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel: its switches, the digit colours and the shared-colour question.
 #include <QCheckBox>
 #include <QFrame>
@@ -19,11 +20,6 @@ QColor RowColour(const MainWindow& w, int row) {
   return QColor::fromRgb(c == kWindowTextColour ? w.WindowTextColour() : c);
 }
 
-bool AnyColourShared(std::array<uint8_t, 9> colours) {
-  std::sort(colours.begin(), colours.end());
-  return std::adjacent_find(colours.begin(), colours.end()) != colours.end();
-}
-
 }  // namespace
 
 void MainWindow::ShowSwatchColours() {
@@ -35,36 +31,21 @@ void MainWindow::ShowSwatchColours() {
   }
 }
 
-void MainWindow::OnOptions() {
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  state_.IsBusy = 1;
-  if (state_.IsPadOpen) ClosePad();
+void MainWindow::OnOptions() { play_.OnOptions(); }
+
+void MainWindow::OnOptionsClose() { play_.OnOptionsClose(); }
+
+void MainWindow::OptionsShown() {
   // The panel covers the board and the command column.
   optionsPanel_->setGeometry(0, 0, width(), height());
   optionsPanel_->raise();
   commandColumn_->setEnabled(false);
   optionsPanel_->setEnabled(true);
-  state_.IsOptionsOpen = 1;
-  state_.IsBusy = 0;
 }
 
-void MainWindow::OnOptionsClose() {
-  if (state_.IsBusy) return;
-  state_.IsBusy = 1;
-  services_.yield.Yield();
-  RecolourBoard();
-  // Shared colours are looked for whether or not the digits are coloured now.
-  if (state_.NoSameColourWarning == 0 && AnyColourShared(state_.DigitColours) &&
-      !state_.IsClosing) {
-    if (!services_.messages.AskYes("同じ色が使われていますがよろしいですか？")) {
-      state_.IsBusy = 0;
-      return;
-    }
-  }
+void MainWindow::OptionsClosed() {
   HideOptionsPanel();
   commandColumn_->setEnabled(true);
-  state_.IsBusy = 0;
-  state_.IsOptionsOpen = 0;
 }
 
 void MainWindow::OnOptionBox(QCheckBox* box) {
@@ -72,13 +53,7 @@ void MainWindow::OnOptionBox(QCheckBox* box) {
   for (const OptionSwitch& o : kOptionSwitches) {
     if (optionsPanel_->*o.box != box) continue;
     if (o.flag == &AppState::ColourDigits) {
-      // The board is recoloured at once, once no other command runs.
-      if (state_.IsBusy) return;
-      state_.IsBusy = 1;
-      state_.ColourDigits = ticked;
-      services_.yield.Yield();
-      RecolourBoard();
-      state_.IsBusy = 0;
+      play_.OnColourDigits(ticked == 1);
       return;
     }
     state_.*o.flag = ticked;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three panels that wait parked beyond the window's right edge, and the shapes they draw.
 #include <QFrame>

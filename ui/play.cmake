@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Play: the number pad and hover frame, memos, fixing and resets, the play timer, digit colours
 # and the sound cues.
 target_sources(tb_ui PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixing and unfixing the givens and the resets: the model's commands.
 #include "ui/main_window.h"
 

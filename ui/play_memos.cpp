@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two memo commands: hide or show every strip, erase every memo.
 #include "ui/main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell selection, the number pad and the hover frame.
 #include <QComboBox>
 #include <QPushButton>

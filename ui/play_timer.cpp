@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play timer's controls: the timer button and the "do not count" box forward to the model.
 #include <QCheckBox>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the main window.
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,7 +92,7 @@ bool MainWindow::StartUp() {
     // 14. The difficulty list; showing an item is the same as choosing it.
     levelList_->blockSignals(true);
     levelList_->clear();
-    for (int d = 1; d <= 7; ++d) levelList_->addItem(QStringLiteral("難易度%1").arg(d));
+    for (int d = 1; d <= 7; ++d) levelList_->addItem(LevelText(d));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
     levelList_->setCurrentIndex(level - 1);
     levelList_->blockSignals(false);

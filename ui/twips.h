@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout is given in twips: 1440 an inch, 15 a pixel at 96 dots per inch. Qt's high-DPI
 // scaling turns these pixels into the screen's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the real program: scripted answers, a second copy, SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -294,6 +295,8 @@ TEST(Program, HelpListsTheOptions) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);
   const std::string text(std::istreambuf_iterator<char>(in), {});
+  // Started by its full path, it still names itself.
+  EXPECT_EQ(text.rfind("Usage: tessera_board [options]\n", 0), 0u) << text;
   EXPECT_NE(text.find("--folder"), std::string::npos);
   EXPECT_NE(text.find("--notice-server"), std::string::npos);
 }

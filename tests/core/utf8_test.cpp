@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one UTF-8 decoder: what counts as a character, and what a malformed byte becomes.
 #include "core/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice step against servers that misbehave for real over loopback: a body that never
 // ends, headers that never end, one byte a second, a page in broken Shift_JIS. Start-up always
 // goes on, says what it should, and the notice log stays right.

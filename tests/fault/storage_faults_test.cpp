@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's files under real faults: a full file system, a read-only folder, a file replaced
 // by a directory, a file that changes under the reader, a save killed part-way. Whatever
 // happens, the last good file stays whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's file commands under real faults: a full file system, a read-only folder, a file
 // replaced by a directory, a file that goes away between Open's length test and its read. The
 // user is told what the commands tell, the program goes on where it should, and the last good

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder and the digger on several threads against them on one: the same grids and puzzles
 // from the same stream.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the real sound files through Qt Multimedia, on a machine that may have no audio device.
 #include <gtest/gtest.h>
 

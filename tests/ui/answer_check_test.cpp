@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer check command: which message, which sound, what happens to the timer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's controls, found as a user's tools find them: by their objectName.
 #include <QString>

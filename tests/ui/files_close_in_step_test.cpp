@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A close that arrives inside a step's per-cell loop, from the step's own yield as a signal or a
 // click on the close box would: the quick save at exit holds the board as the step left it once it
 // had finished or stopped, never the half of it the loop had reached.

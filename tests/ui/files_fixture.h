@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Boards as file texts, a window started on one, and a few looks at what the window shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "簡単保存(&H)", the restore at start-up and the quick save at exit, across real restarts.
 #include <sys/stat.h>
 #include <unistd.h>

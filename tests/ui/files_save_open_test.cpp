@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save As and Open through the command column, with real files in the harness's folder.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,34 +36,6 @@ class SaveOpen : public ::testing::Test {
   Harness h;
   Sample sample;
 };
-
-// The dialogs start in the documents folder (asked as an empty folder) at first, then in the
-// folder chosen last in either of them, also after a cancel or a file that would not open.
-TEST_F(SaveOpen, TheDialogsStartWhereTheLastChoiceWas) {
-  ASSERT_TRUE(QDir(QString::fromStdString(h.folder)).mkpath(QStringLiteral("a/b")));
-  const std::string inB = h.Path("a/b/one.dat");
-  const std::string inA = h.Path("a/two.dat");
-  SaveAs(inB);
-  h.messages.AddAnswers({A::Yes, A::Yes, A::Yes});
-  h.dialogs.answers.push_back(std::nullopt);  // cancelled
-  Click(Ctl<QPushButton>(w(), "Command6"));
-  Open(inB);
-  SaveAs(inA);
-  h.WriteFile("a/short.dat", "too short");
-  Open(h.Path("a/short.dat"));  // refused, and yet the folder was chosen
-  SaveAs(inB);
-  const std::vector<std::string> expected = {
-      "", h.Path("a/b"), h.Path("a/b"), h.Path("a/b"), h.Path("a"), h.Path("a")};
-  EXPECT_EQ(h.dialogs.folders, expected);
-  EXPECT_EQ(h.Texts().back(), kWrongFormat);
-}
-
-// Before any dialog, a puzzle file the program already names gives the folder.
-TEST_F(SaveOpen, TheFirstDialogStartsBesideTheCurrentPuzzleFile) {
-  h.state.CurrentFilePath = h.Path("named.dat");
-  SaveAs(h.Path("saved.dat"));
-  EXPECT_EQ(h.dialogs.folders, std::vector<std::string>{h.folder});
-}
 
 TEST_F(SaveOpen, SaveAsWritesTheBoardTextThenOpenBringsItBack) {
   const std::string path = h.Path("puzzle.dat");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as the window writes it at close and reads it at start.
 #include "files_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window built the way the program builds it, with scripted answers and a temp folder.
 #include <QApplication>

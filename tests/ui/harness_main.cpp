@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the widget tests: headless, with the program's fonts.
 #include <gtest/gtest.h>
 

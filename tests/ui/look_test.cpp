@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own light look, whatever the desktop's palette or a style sheet given to Qt.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout, stacking and hit rules, command availability, start-up and close.
 #include <gtest/gtest.h>
 

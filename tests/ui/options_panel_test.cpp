@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel: covering the window, its switches, the colour cycle and the shared-colour
 // question.
 #include "files_fixture.h"

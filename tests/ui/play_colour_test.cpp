@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Digits drawn in their colours: one cell as it is written, the whole board on demand.
 #include <QPainter>
 #include <algorithm>

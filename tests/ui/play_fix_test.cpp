@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixing and unfixing, the all-reset and the reset of the cells that are not fixed.
 #include <QLabel>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hiding and showing the memo strips, and the memo reset with its question.
 #include <QLabel>
 #include <QPainter>

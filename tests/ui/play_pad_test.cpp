@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell clicks, the number pad in its two modes, the hover frame and the duplicate warning.
 #include <QComboBox>
 #include <QFrame>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sound cues, as media command strings.
 #include "play_test_fixture.h"
 

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started, shown main window and the mouse gestures of play: releases at a window point (so
 // the stacking decides which element gets them), moves, and the pad's keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -87,7 +91,13 @@ struct PlayHarness : Harness {
     return state.IsPadOpen == 1 && Ctl<NumberPad>(w, "Frame3")->isEnabled() &&
            Ctl<NumberPad>(w, "Frame3")->x() < w->width();
   }
-  QString Caption(QWidget* control) const { return QString::fromStdString(TextOf(control)); }
+  // The text of a control, as shown.
+  static QString Caption(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    return {};
+  }
   QString Timer() const { return Ctl<QLabel>(w, "lblTimer")->text(); }
   // The background the cell paints.
   QColor CellBackground(int cell) const {

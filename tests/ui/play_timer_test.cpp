@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play timer in the command column: ticks, start / pause, counting on / off.
 #include <QCheckBox>
 #include <QLabel>

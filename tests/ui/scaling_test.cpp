@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on screens other than 96 dpi: run with --screen=double (Qt scales everything by
 // two) and --screen=dense (a 144-dpi screen that Qt leaves unscaled). The layout is in pixels, so
 // the texts must be too: at twice the pixels everything doubles together, and on the unscaled
@@ -154,9 +155,19 @@ TEST_F(Scaled, NoCaptionOfThePanelsIsCut) {
   for (QAbstractButton* key : h.Find("Frame3")->findChildren<QAbstractButton*>()) {
     if (key->isEnabled()) ExpectWholeCaption(key);
   }
-  h.window->ShowProgressPanel();
-  ExpectWholeCaption(h.Find("Command15"));
-  ExpectWholeCaption(h.Find("lblMndi"));
+  h.Find<QPushButton>("cmdNum(11)")->click();
+  // The progress panel, looked at while a generation runs.
+  bool seen = false;
+  h.yield.onYield = [&] {
+    auto* label = h.Find<QLabel>("lblMndi");
+    if (seen || h.Find("Frame2")->x() != 0 || label->text().isEmpty()) return;
+    seen = true;
+    ExpectWholeCaption(h.Find("Command15"));
+    ExpectWholeCaption(label);
+  };
+  Click(Ctl<QPushButton>(h.window, "Command12"));
+  h.yield.onYield = nullptr;
+  EXPECT_TRUE(seen);
 }
 
 TEST(ScaledNotices, NoCaptionIsCut) {
