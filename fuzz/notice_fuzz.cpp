@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!decision.is_new) return 0;
 
   // Confirmed and closed: the next start with the same page shows nothing.
-  first.NoticeLog += first.NoticeText + "\r\n";
-  TB_FUZZ_CHECK(tb::WriteNoticeLog(first));
+  const std::string entry = first.NoticeText + "\r\n";
+  TB_FUZZ_CHECK(tb::AppendNoticeLog(first, entry));
   tb::AppState next;
   next.AppFolder = folder.folder();
   next.NoticeText = page;

@@ -45,6 +45,7 @@ void PlayModel::ApplyBoardTextShown() {
     }
   }
   if (result.ok) SetBoardFixed(result.any_fixed);
+  ForgetMoves();  // a board from a file starts anew
   if (view_ != nullptr) view_->EdgeLinesRaised();
 }
 

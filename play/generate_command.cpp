@@ -19,6 +19,7 @@ constexpr const char* kProgressTexts[7] = {
 
 void PlayModel::ClearBoardShown() {
   ClearBoard(board_, state_, yield_);
+  ForgetMoves();
   if (view_ != nullptr) {
     for (int i = 0; i < kCellCount; ++i) view_->OverlayRaised(i, false);
     view_->EdgeLinesRaised();

@@ -14,6 +14,8 @@
 #include "core/file_dialogs.h"
 #include "core/hooks.h"
 #include "core/message_boxes.h"
+#include "play/keys.h"
+#include "play/undo_history.h"
 
 namespace tb {
 
@@ -129,6 +131,32 @@ class PlayModel {
   // The digit colour of CurrentDigit on CurrentCell, when colouring is on.
   void ColourCell();
 
+  // --- Keyboard play
+  // The cell the keys act on.
+  int Cursor() const { return cursor_; }
+  // A key placed the cursor and the pointer has not taken it since: the hover frame shows it,
+  // whatever the hover-frame option says.
+  bool CursorByKey() const { return cursorByKey_; }
+  // Plain digits edit memos (toggled with M).
+  bool MemoKeys() const { return memoKeys_; }
+  // One key of the board, refused as a click is while another command runs; false when the key
+  // was not taken. While the cursor is not on screen, a key for a cell only shows it.
+  bool OnKey(const KeyAction& action);
+  // The pointer moved onto a cell, fixed or not. True when it takes the cursor there; false
+  // while a key moved the cursor away and the pointer has stayed in its cell since.
+  bool OnPointerOverCell(int cell);
+  void OnPointerOffBoard();
+
+  // --- Taking moves back
+  // The player's last change of digits or memos is undone, or an undone one done again; the
+  // commands are refreshed as after a pad key. Fixed cells, the files and the timer stay as
+  // they are.
+  void Undo();
+  void Redo();
+  // A new board is on: the moves before it cannot be taken back.
+  void ForgetMoves() { history_.Clear(); }
+  const UndoHistory& History() const { return history_; }
+
   // --- The play timer
   bool TimerRunning() const { return timerRunning_; }
   const std::string& TimerText() const { return timerText_; }
@@ -227,6 +255,16 @@ class PlayModel {
   static int Index(Command command) { return static_cast<int>(command); }
   void Changed(Command command);
   bool AnyMemo();
+  // The pointer is there: the cursor follows it.
+  void TakeCursor(int cell);
+  // The cell click's pad opening, for `cell`.
+  void OpenPadBeside(int cell, bool memo);
+  // A digit, memo or erase key at the cursor: the open pad's key, or the key of a pad opened
+  // unseen on the cursor cell as a click would open it.
+  void TypeAtCursor(const KeyAction& action);
+  // Recorded when the board is not `before` any more.
+  void RecordMove(const BoardSnapshot& before);
+  void Restore(const std::optional<BoardSnapshot>& snapshot);
   void RunSolutionPhase(RandomSource& random, ProgressHook& progress);
   void SavePuzzleAs(FileDialogs& files);
   void OpenPuzzle(FileDialogs& files);
@@ -246,6 +284,11 @@ class PlayModel {
   std::string timerText_;
   int runningSteps_ = 0;
   bool closeDeferred_ = false;
+  int cursor_ = 0;
+  bool cursorByKey_ = false;
+  int pointerCell_ = -1;  // the cell under the pointer; -1 off the board
+  bool memoKeys_ = false;
+  UndoHistory history_;
   bool quickSaveRejected_ = false;
   std::string dialogFolder_;  // the folder of the file last chosen in a dialog
 };

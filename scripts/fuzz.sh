@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(board_files settings notice cp932 gen_args)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(board_files settings notice notice_server http_reply media_command cp932 gen_args)
 
 scripts/setup.sh test
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON \

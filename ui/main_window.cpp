@@ -36,6 +36,7 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
   SetBackground(this, QColor(0xC0, 0xC0, 0xC0));
   setFont(JapaneseFont(9.75, false));
   BuildLayout();
+  InstallKeyFilter();
   board_.SetObserver(this);
   play_.SetView(this);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -294,9 +295,22 @@ void MainWindow::ParkPanel(QWidget* panel) {
   panel->setEnabled(false);
 }
 
-void MainWindow::ParkHoverFrame() { hoverFrame_->move(Px(ParkedLeft), hoverFrame_->y()); }
+// The keys' cursor is no hover effect: where the frame would go, it stays on the cursor.
+void MainWindow::ParkHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->move(Px(ParkedLeft), hoverFrame_->y());
+}
 
-void MainWindow::HideHoverFrame() { hoverFrame_->setVisible(false); }
+void MainWindow::HideHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->setVisible(false);
+}
 
 void MainWindow::ClosePad() { play_.ClosePad(); }
 
@@ -339,6 +353,7 @@ bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 void MainWindow::ClearBoardShown() { play_.ClearBoardShown(); }
 
 void MainWindow::OnBackgroundMove() {
+  play_.OnPointerOffBoard();
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -105,6 +106,14 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void OnFixedCellMove(int cell);
   void OnPadKeyHover(int key);
   void OnPadKey(int key);
+  // A key pressed in the window or any of its controls; true when it was a key of the board
+  // and was taken.
+  bool OnKeyPress(const QKeyEvent& event);
+  // The hover frame on the keys' cursor.
+  void ShowKeyCursor();
+  void ShowHoverFrameAt(int cell);
+  // The pointer has the cursor on `cell`: the frame shows there when the option asks for it.
+  void FollowPointer(int cell);
   void OnMemoView();
   void OnResetMemos();
   void FixOrUnfix();
@@ -208,6 +217,7 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void BuildLayout();
   void BuildBoard();
   void BuildCommandColumn();
+  void InstallKeyFilter();
   QPushButton* AddCommand(const char* name, const char* caption, int topTw, int heightTw);
   void AddSeparator(int index, int topTw);
   void StartUpStop();

@@ -21,12 +21,26 @@ int CellTopTw(int cell) { return 120 + 1080 * (cell / 9); }
 
 }  // namespace
 
-void MainWindow::OnCellHover(int cell) {
+void MainWindow::ShowHoverFrameAt(int cell) {
+  MoveTw(hoverFrame_, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
+  RaiseHoverFrame();
+  hoverFrame_->setVisible(true);
+}
+
+void MainWindow::ShowKeyCursor() { ShowHoverFrameAt(play_.Cursor()); }
+
+void MainWindow::FollowPointer(int cell) {
   if (state_.HoverFrame == 1) {
-    MoveTw(hoverFrame_, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
-    RaiseHoverFrame();
-    hoverFrame_->setVisible(true);
+    ShowHoverFrameAt(cell);
+  } else {
+    HideHoverFrame();  // the frame showed the keys' cursor, which the pointer has taken
   }
+}
+
+void MainWindow::OnCellHover(int cell) {
+  const bool keyCursor = play_.CursorByKey();
+  // While the pointer stays in the cell it was in, a cursor moved by a key stays where it is.
+  if (play_.OnPointerOverCell(cell) && (state_.HoverFrame == 1 || keyCursor)) FollowPointer(cell);
   if (state_.HoverSound == 1 && state_.HoverCell != cell) PlayHoverSound();
   if (state_.IsPadOpen && state_.HoverCell != cell) ClosePad();
   state_.HoverCell = static_cast<uint8_t>(cell);
@@ -34,17 +48,22 @@ void MainWindow::OnCellHover(int cell) {
 
 void MainWindow::OnCellClick(int cell, bool rightButton) {
   const StepScope step(*this);
+  const bool keyCursor = play_.CursorByKey();
   play_.OnCellClick(cell, rightButton);
+  if (keyCursor && !play_.CursorByKey() && state_.IsPadOpen) FollowPointer(cell);
 }
 
 void MainWindow::OnMemoStripClick(int cell, bool rightButton) {
   const StepScope step(*this);
+  const bool keyCursor = play_.CursorByKey();
   play_.OnMemoStripClick(cell, rightButton);
+  if (keyCursor && !play_.CursorByKey() && state_.IsPadOpen) FollowPointer(cell);
 }
 
 void MainWindow::OnFixedCellClick(int) { play_.OnFixedCellClick(); }
 
-void MainWindow::OnFixedCellMove(int) {
+void MainWindow::OnFixedCellMove(int cell) {
+  play_.OnPointerOverCell(cell);
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();

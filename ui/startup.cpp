@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/utf8.h"
+#include "storage/atomic_file.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -50,6 +51,9 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
+    // A copy killed while it wrote a file left its temporary file behind; no other copy runs
+    // on this folder now.
+    RemoveLeftoverTemporaries(state_.AppFolder);
     // 6. Notice step.
     if (services_.notices != nullptr) {
       NoticeFetch();

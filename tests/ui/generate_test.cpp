@@ -183,15 +183,24 @@ TEST_P(DifficultyTyping, TakesALevelAndPutsAnythingElseBackToLevelOne) {
   ChooseLevel(h, 4);
   auto* list = Ctl<QComboBox>(h.window, "Combo1");
   QLineEdit* edit = list->lineEdit();
+  // The user is in the list: the window is active and the list has the focus, so the keys go
+  // where the user's would.
+  h.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  list->setFocus();
+  QWidget* typedInto = QApplication::focusWidget();
+  ASSERT_TRUE(typedInto == list || list->isAncestorOf(typedInto));
   edit->selectAll();
   // Key by key, each with its character, as an input method hands them over.
   for (QChar ch : QString::fromUtf8(c.typed)) {
-    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    const auto key =
+        ch.isDigit() ? static_cast<Qt::Key>(Qt::Key_0 + ch.digitValue()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, typedInto, key, QString(ch), Qt::NoModifier);
   }
   // Nothing is put back while the user types.
   EXPECT_EQ(list->currentText().toStdString(), c.typed) << c.name;
   if (c.enter) {
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(typedInto, Qt::Key_Return);
   } else {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &leave);

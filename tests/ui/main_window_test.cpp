@@ -288,6 +288,25 @@ TEST(StartUp, TwoApplicationWindowsCountedEndTheNewCopy) {
   EXPECT_FALSE(h.Exists("AppData.dat"));
 }
 
+// Temporary files of a copy killed in the middle of a write go at the next start; a second copy,
+// refused, leaves them to the running one.
+TEST(StartUp, LeftoverTemporaryFilesOfAKilledCopyAreRemoved) {
+  const std::vector<std::string> leftovers = {".tb-31337-0.tmp", ".tb-0a1b2c3d4e5f.tmp"};
+  for (const bool second : {true, false}) {
+    Harness h;
+    for (const std::string& name : leftovers) h.WriteFile(name, "half a file");
+    h.WriteFile("notes.tmp", "kept");
+    h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+    h.services = std::make_unique<Services>(h.messages, h.dialogs, h.yield, h.random);
+    h.services->programFolder = h.folder;
+    h.services->anotherInstance = second;
+    h.window = std::make_unique<MainWindow>(h.state, h.board, *h.services);
+    EXPECT_EQ(h.window->StartUp(), !second);
+    for (const std::string& name : leftovers) EXPECT_EQ(h.Exists(name), second) << name;
+    EXPECT_TRUE(h.Exists("notes.tmp"));
+  }
+}
+
 TEST(MouseRules, MovingOverTheBackgroundForgetsTheHoverCell) {
   Harness h;
   ASSERT_TRUE(h.Start());
