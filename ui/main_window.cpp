@@ -46,6 +46,9 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
 }
 
 MainWindow::~MainWindow() {
+  // Closing the window takes the focus from the difficulty list, which would end its typing on a
+  // window already half gone.
+  disconnect(levelList_->lineEdit(), nullptr, this, nullptr);
   play_.SetView(nullptr);
   board_.SetObserver(nullptr);
 }
