@@ -14,24 +14,8 @@
 namespace tb {
 namespace {
 
-struct Level {
-  const char* text;
-  uint8_t minHoles, maxHoles;
-  const char* progress;
-};
-constexpr Level kLevels[7] = {
-    {"難易度1", 1, 2, "難易度1の問題作成中…"}, {"難易度2", 2, 2, "難易度2の問題作成中…"},
-    {"難易度3", 2, 3, "難易度3の問題作成中…"}, {"難易度4", 3, 3, "難易度4の問題作成中…"},
-    {"難易度5", 3, 4, "難易度5の問題作成中…"}, {"難易度6", 4, 4, "難易度6の問題作成中…"},
-    {"難易度7", 4, 5, "難易度7の問題作成中…"}};
-
-// 1..7 for one of the seven texts, else 0.
-int LevelOfText(const QString& text) {
-  for (int k = 0; k < 7; ++k) {
-    if (text == QString::fromUtf8(kLevels[k].text)) return k + 1;
-  }
-  return 0;
-}
+// The level whose name is the list's text, or nullptr.
+const Level* LevelOfText(const QString& text) { return LevelNamed(text.toStdString()); }
 
 }  // namespace
 
@@ -85,15 +69,16 @@ void MainWindow::SetPuzzleCommands() { play_.SetPuzzleCommands(); }
 
 void MainWindow::Combo1Change() {
   if (!CommandPreamble()) return;
-  const int level = LevelOfText(Combo1->currentText());
-  if (level == 0) {
+  const Level* level = LevelOfText(Combo1->currentText());
+  if (level == nullptr) {
     const QSignalBlocker block(Combo1);
     Combo1->setCurrentIndex(0);
-    Combo1->setEditText(QString::fromUtf8(kLevels[0].text));
+    Combo1->setEditText(
+        QString::fromUtf8(kLevels[0].name.data(), static_cast<qsizetype>(kLevels[0].name.size())));
     state_.Difficulty = 1;
     return;
   }
-  state_.Difficulty = static_cast<uint8_t>(level);
+  state_.Difficulty = level->number;
 }
 
 void MainWindow::Command15Click() {
@@ -143,8 +128,8 @@ void MainWindow::RunSolutionPhase() {
   services_.yield.Yield();
   try {
     ShowProgressPanel();
-    if (state_.Difficulty >= 1 && state_.Difficulty <= 7) {
-      state_.ProgressText = kLevels[state_.Difficulty - 1].progress;
+    if (const Level* level = LevelOf(state_.Difficulty)) {
+      state_.ProgressText = std::string(level->progress);
     }
     ClearBoardShown();
     state_.IsBusy = 1;
@@ -203,11 +188,7 @@ void MainWindow::Command12Click() {
   SetEmptyBoardCommands();
   state_.IsGenerating = 1;
   state_.AbortFlag = 0;
-  if (const int level = LevelOfText(Combo1->currentText()); level != 0) {
-    state_.Difficulty = static_cast<uint8_t>(level);
-    state_.MinHolesPerBox = kLevels[level - 1].minHoles;
-    state_.MaxHolesPerBox = kLevels[level - 1].maxHoles;
-  }
+  if (const Level* level = LevelOfText(Combo1->currentText())) SetLevel(state_, *level);
   play_.HaltTicks();
   play_.SetTimerText("");
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "generator/levels.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -98,7 +99,9 @@ bool MainWindow::StartUp() {
     // 14. The difficulty list; showing an item is the same as choosing it.
     Combo1->blockSignals(true);
     Combo1->clear();
-    for (int d = 1; d <= 7; ++d) Combo1->addItem(QStringLiteral("難易度%1").arg(d));
+    for (const Level& each : kLevels)
+      Combo1->addItem(
+          QString::fromUtf8(each.name.data(), static_cast<qsizetype>(each.name.size())));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
     Combo1->setCurrentIndex(level - 1);
     Combo1->blockSignals(false);
