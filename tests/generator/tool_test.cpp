@@ -350,7 +350,9 @@ TEST(GeneratorTool, ASlowReaderKeepsMemoryFlatAndTheThreadsAsleep) {
   waitpid(pid, &wstatus, 0);
   // The buffers filled within the first seconds; from then on nothing grows and nobody spins.
   for (size_t i = 2; i < resident.size(); ++i) EXPECT_LE(resident[i], resident[1] + 256) << i;
-  EXPECT_LT(resident.back(), 20 * 1024);
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(resident.back(), 20 * 1024);  // a sanitizer's shadow memory is no part of the tool's
+#endif
   EXPECT_LE(ticks.back() - ticks[2], sysconf(_SC_CLK_TCK) / 10) << "CPU ticks while blocked";
 }
 
