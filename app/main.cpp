@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board: parses the options, builds the pieces and runs the main window.
 #include <sys/stat.h>
 
@@ -90,7 +91,12 @@ std::string RawFolderValue(char** argv, const std::vector<int>& kept) {
 }
 
 Options ParseOptions(int argc, char** argv) {
-  QCoreApplication core(argc, argv);
+  // Help and errors name the program, not the path it was started by.
+  std::vector<char*> named(argv, argv + argc);
+  named.push_back(nullptr);
+  char program[] = "tessera_board";
+  if (argc > 0) named[0] = program;
+  QCoreApplication core(argc, named.data());
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   QCommandLineParser parser;
@@ -145,7 +151,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("tessera_board"));
+  // The menu entry's name, so that the desktop shows the window under its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TB_APP_ID));
   tb::SubstituteJapaneseFonts();
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's picture: the main window, headless, with a generated puzzle and memos.
 #include <QApplication>
 #include <QComboBox>
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
   tb::Board board;
   tb::MainWindow window(state, board, services);
   if (!window.StartUp()) return 1;
-  window.Combo1->setCurrentIndex(4);
-  window.Command12Click();
+  window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(4);
+  window.OnGenerate();
   // A few digits entered and memos pencilled in, as a player would have them.
   int memos = 0;
   for (int i = 0; i < tb::kCellCount && memos < 12; ++i) {

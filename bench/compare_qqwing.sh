@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tessera_board_gen and Debian's qqwing side by side, paired fairly, and prints:
 #   - per level, one thread against one `qqwing --generate` process: puzzles per second of each
 #     and their ratio;

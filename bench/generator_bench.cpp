@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator's speed: whole puzzles per level as the tool makes them, the same through the
 // window's kind of hooks, complete grids, digging alone, and the draws alone.
 #include <benchmark/benchmark.h>

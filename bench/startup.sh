@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time (launch to the main window shown, no notice server) and memory at rest (VmRSS two
 # seconds after the window shows), over several runs, under Xvfb (the real X11 platform) and on
 # Qt's offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures, in the real window on the offscreen platform with the program's own yield: the time
 // from the generate click to the playable board at each level, and the longest time the event
 // loop goes without running during a generation.
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
 
   std::printf("level  median_ms  max_ms  longest_stall_ms\n");
   for (int level = 1; level <= 7; ++level) {
-    window.Combo1->setCurrentIndex(level - 1);
-    window.Combo1Change();
+    window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(level - 1);
+    window.OnLevelChange();
     std::vector<double> times;
     qint64 levelWorst = 0;
     for (int k = 0; k < runs; ++k) {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
       const qint64 start = clock.nsecsElapsed();
       // Every board is unsaved after a generation; answer the question up front.
       messages.AddAnswers({tb::MessageAnswer::Yes});
-      window.Command12->click();
+      window.findChild<QPushButton*>(QStringLiteral("Command12"))->click();
       const qint64 end = clock.nsecsElapsed();
       measuring = false;
       worst = std::max(worst, end - last);

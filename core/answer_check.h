@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer check: every row, column and box of a filled board holds the digits 1 to 9.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record of program-wide state. Fields are read and written directly by name.
 #include <array>

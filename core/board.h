@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board the user plays on: 81 cells, the only copy of what the grid shows.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Board-wide operations shared by several commands. Each lets pending events run once per cell.
 #include "core/app_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The nine digit colours and the rule that picks a digit's colour.
 #include <array>

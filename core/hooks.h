@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hooks that long operations are handed: the yield, the random source and the progress step.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one key of the number pad does to a cell's memo in memo entry.
 #include <string>

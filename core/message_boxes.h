@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes and questions, behind one small interface so that tests can answer them.
 #include <string>

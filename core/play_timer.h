@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play timer's counting and its display text, on the counters of AppState.
 #include <string>

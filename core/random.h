@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default random source: std::mt19937, each r = (g() >> 8) * 2^-24.
 #include <cstdint>

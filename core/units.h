@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cell numbering and the 27 units: rows, columns and boxes.
 #include <array>

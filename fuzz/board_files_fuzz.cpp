@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board-file readers on a real file: ReadPuzzleFile, ReadQuickSave, the format test and
 // ApplyBoardText, as Open and the restore at start-up run them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page 932 conversions: any bytes decode to well-formed UTF-8, and a text that has been
 // through the notice log once comes back from it unchanged.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a private folder for the files they read, and a check that
 // crashes the run (so libFuzzer keeps the input) when a reader breaks its promise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tessera_board_gen, through the tool's own argument library.
 // Input: the arguments, separated by NUL bytes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice page as the fetch hands it over: decoding by a declared charset, cutting the notice
 // out (ShowNoticeIfNew's cutting) and judging it against the log. A notice once confirmed must be
 // known at the next start.
@@ -67,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!decision.is_new) return 0;
 
   // Confirmed and closed: the next start with the same page shows nothing.
-  first.NoticeLog += first.NoticeText + "\r\n";
-  TB_FUZZ_CHECK(tb::WriteNoticeLog(first));
+  const std::string entry = first.NoticeText + "\r\n";
+  TB_FUZZ_CHECK(tb::AppendNoticeLog(first, entry));
   tb::AppState next;
   next.AppFolder = folder.folder();
   next.NoticeText = page;

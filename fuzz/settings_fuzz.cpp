@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader: LoadSettings on a real file, then the line written back from what it
 // loaded must load into the same values; ParseLenientNumber on any text.
 #include <cmath>

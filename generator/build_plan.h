@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The complete-grid builder's plan: the boxes in fill order, how each cell is set, what the last
 // digit of a box is checked against and which pairs of boxes are screened when a box is done;

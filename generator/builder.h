@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complete-grid builder, included by each source that compiles it for one set of processor
 // instructions (generator/solution_builder.cpp, generator/solution_builder_bmi2.cpp). Include it
 // inside an anonymous namespace after all other headers, with the Isa of that source in scope:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch builder compiled for processors with POPCNT and BMI2
 // (generator/solution_builder_bmi2.cpp).

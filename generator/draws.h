@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the builder and the digger: the stop test and the draws, made the same way from the
 // window's hooks and from the batch's own stream.

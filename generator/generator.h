@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puzzle generation without a window: the complete-grid builder with its deadly-rectangle screens,
 // the hole digger with its acceptance screens, and the passes that turn holes back into givens.

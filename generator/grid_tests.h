@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The builder's grid tests on a bare 81-entry grid: deadly rectangles, unit sums, digit counts.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hole digging: dig attempts from a fresh copy of the solution until the acceptance screens pass,
 // then the refill passes. Sort keys (count, number) are held as count * 16 + number, which sorts
 // like the two-digit texts they stand for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven difficulty levels: everything that differs from one level to the next, for the
 // window's difficulty list, the command-line tool and the digger alike.

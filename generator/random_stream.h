@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default draws made faster: the very sequence of std::mt19937 seeded with the same value, and
 // the same r = (g() >> 8) * 2^-24 as Mt19937Random, but with the outputs made 624 at a time into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complete-grid builder: a box-by-box random filler that redraws failing boxes and restarts
 // the grid after dead ends, and the grid tests and screens it uses.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch builder compiled for processors with POPCNT and BMI2: a pick counts its candidates
 // with POPCNT and finds the chosen one with PDEP instead of two table look-ups, which shortens the
 // chain of dependent steps that a box try is.

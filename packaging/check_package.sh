@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Package checks run by CTest.
 #   check_package.sh contents BUILD_DIR OUT_DIR PATH...
 #     builds the .deb into OUT_DIR, checks its files, control fields and desktop entry, and
@@ -6,6 +7,10 @@
 #   check_package.sh installed-run OUT_DIR BIN_DIR
 #     runs the unpacked program from a read-only BIN_DIR (as installed) and checks that its files
 #     go to the user's data folder. Exits 77 (skipped) where no private mount can be made.
+#   check_package.sh lint OUT_DIR VERSION APP_ID
+#     runs lintian on the .deb in OUT_DIR, and appstreamcli and desktop-file-validate on what it
+#     unpacked, and checks that the changelog, the metadata and the manual pages give VERSION.
+#     Exits 77 (skipped) when one of these tools is not installed.
 set -euo pipefail
 
 fail() {
@@ -32,7 +37,7 @@ contents() {
   done
   # The programs can be started; nothing lands outside /usr.
   for path in "$@"; do
-    case $path in */bin/*) grep -qE "^-rwxr-xr-x .* \./$path\$" <<<"$listing" ||
+    case $path in usr/games/* | usr/bin/*) grep -qE "^-rwxr-xr-x .* \./$path\$" <<<"$listing" ||
       fail "$path is not executable" ;;
     esac
   done
@@ -48,16 +53,80 @@ contents() {
   done
 
   dpkg-deb -x "$deb" "$out/root"
+  # A menu entry and a software-centre listing in both languages, among the logic games.
+  local entry metainfo
+  entry=$(cat "$out"/root/usr/share/applications/*.desktop)
+  for line in 'Name=.' 'Name\[ja\]=.' 'Comment=.' 'Comment\[ja\]=.' 'Categories=Game;LogicGame;$'; do
+    grep -q "^$line" <<<"$entry" || fail "the menu entry lacks the line $line"
+  done
+  metainfo=$(cat "$out"/root/usr/share/metainfo/*.metainfo.xml)
+  for tag in '<summary>' '<summary xml:lang="ja">' '<p>' '<p xml:lang="ja">' \
+    '<screenshot type="default">' '<content_rating ' '<project_license>GPL-3.0-or-later<' \
+    '<launchable type="desktop-id">'; do
+    grep -qF "$tag" <<<"$metainfo" || fail "the AppStream metadata lacks $tag"
+  done
   local board
   board=$(find "$out/root" -path '*/share/tessera_board/tessera_board.dat')
   [ "$(cat "$board")" = "$(printf '%081d\r\n%s' 0 "$(printf 'f%.0s' {1..81})")" ] ||
     fail "the shipped board is not the empty board"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$(find "$out/root" -name tessera_board.desktop)" ||
-      fail "desktop entry"
-  else
-    echo "desktop-file-validate not installed; entry not validated"
+}
+
+lint() {
+  local out=$1 version=$2 id=$3
+  local missing=()
+  for tool in lintian appstreamcli desktop-file-validate; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIPPED: not installed: ${missing[*]} (scripts/setup.sh test installs them)"
+    exit 77
   fi
+  local debs=("$out"/*.deb)
+  [ -f "${debs[0]}" ] && [ -d "$out/root" ] || fail "no package built in $out"
+  local deb=${debs[0]} root=$out/root
+
+  # No error and no warning; the hints are shown, and those on hardening fail too.
+  local tags status=0
+  tags=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+  tags=$(grep -v "running with root privileges" <<<"$tags" || true)
+  echo "lintian: ${tags:-no tags}"
+  [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+  if grep -q "hardening-" <<<"$tags"; then fail "lintian: built without hardening"; fi
+
+  local metainfo=$root/usr/share/metainfo/$id.metainfo.xml desktop=$root/usr/share/applications/$id.desktop
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+  # The metadata and the menu entry together, as a software centre reads them.
+  appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  echo "desktop entry and metadata valid"
+
+  # One version everywhere.
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+  local changelog
+  changelog=$(zcat "$root/usr/share/doc/tessera-board/changelog.gz" | head -n 1)
+  [[ $changelog == "tessera-board ($version) "* ]] || fail "changelog starts with: $changelog"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata lacks release $version"
+  local page
+  for page in "$root"/usr/share/man/man6/*.6.gz; do
+    zcat "$page" | grep -q "^\.TH .* \"tessera_board $version\"" ||
+      fail "$(basename "$page") is not of version $version"
+  done
+  echo "version $version in the package, changelog, metadata and manual pages"
+
+  # One maintainer and one home page.
+  local maintainer homepage
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  homepage=$(dpkg-deb -f "$deb" Homepage)
+  [ -n "$homepage" ] || fail "no Homepage field"
+  zcat "$root/usr/share/doc/tessera-board/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+    fail "the changelog is not signed by $maintainer"
+  grep -qxF "Upstream-Contact: $maintainer" "$root/usr/share/doc/tessera-board/copyright" ||
+    fail "the copyright file names another contact than $maintainer"
+  grep -qxF "Source: $homepage" "$root/usr/share/doc/tessera-board/copyright" ||
+    fail "the copyright file gives another source than $homepage"
+  grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+    fail "the metadata gives another home page than $homepage"
+  echo "maintainer $maintainer and home page $homepage throughout"
 }
 
 installed_run() {
@@ -104,5 +173,10 @@ installed_run() {
 case ${1:-} in
   contents) shift; contents "$@" ;;
   installed-run) shift; installed_run "$@" ;;
-  *) echo "usage: $0 contents BUILD_DIR OUT_DIR PATH... | installed-run OUT_DIR BIN_DIR" >&2; exit 2 ;;
+  lint) shift; lint "$@" ;;
+  *)
+    echo "usage: $0 contents BUILD_DIR OUT_DIR PATH... | installed-run OUT_DIR BIN_DIR |" \
+      "lint OUT_DIR VERSION APP_ID" >&2
+    exit 2
+    ;;
 esac

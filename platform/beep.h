@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system beep (a bell on X11; nothing on the offscreen platform).
 namespace tb {

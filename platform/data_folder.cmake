@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data folder: the program's own when writable (portable copy), else the user's.
 include(GNUInstallDirs)
 # The share folder as seen from the installed executable, so a moved tree still finds its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder the program keeps its files in (settings, quick save, notice log, sounds).
 //

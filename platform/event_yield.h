@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's yield: runs pending window events, at most about every 10 ms, so that loops with
 // many yield points stay fast while the window stays live. A call between two runs costs one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/http_fetch.h"
 
 #include <QByteArray>
@@ -8,31 +9,55 @@
 #include <memory>
 #include <thread>
 
+#include "platform/http_reply.h"
+
 namespace tb {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The charset parameter of a Content-Type value, quotes removed.
-std::string CharsetOf(const QByteArray& content_type) {
-  for (const QByteArray& part : content_type.split(';')) {
-    const QByteArray parameter = part.trimmed();
-    const qsizetype equals = parameter.indexOf('=');
-    if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset") continue;
-    QByteArray value = parameter.mid(equals + 1).trimmed();
-    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) {
-      value = value.mid(1, value.size() - 2);
-    }
-    return value.trimmed().toStdString();
-  }
-  return {};
+Endpoint EndpointOf(const QUrl& url) {
+  Endpoint endpoint;
+  endpoint.scheme = url.scheme().toLower().toStdString();
+  endpoint.host = url.host().toStdString();
+  const int default_port = endpoint.scheme == "https" ? 443 : endpoint.scheme == "http" ? 80 : -1;
+  endpoint.port = url.port(default_port);
+  return endpoint;
 }
 
-bool IsAllowedRedirect(const QUrl& from, const QUrl& to) {
-  if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0) return false;
-  const QString scheme = to.scheme().toLower();
-  if (scheme == QLatin1String("https")) return true;
-  return scheme == QLatin1String("http") && from.scheme().toLower() == QLatin1String("http");
+// The error Qt reports for an HTTP error status by itself (QNetworkReplyHttpImpl's own table):
+// such a reply is an error page that came whole. Any other error means the transfer failed.
+QNetworkReply::NetworkError StatusError(int status) {
+  switch (status) {
+    case 400:
+    case 418:
+      return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+      return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+      return QNetworkReply::ContentAccessDenied;
+    case 404:
+      return QNetworkReply::ContentNotFoundError;
+    case 405:
+      return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+      return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+      return QNetworkReply::ContentConflictError;
+    case 410:
+      return QNetworkReply::ContentGoneError;
+    case 500:
+      return QNetworkReply::InternalServerError;
+    case 501:
+      return QNetworkReply::OperationNotImplementedError;
+    case 503:
+      return QNetworkReply::ServiceUnavailableError;
+    default:
+      break;
+  }
+  if (status > 500) return QNetworkReply::UnknownServerError;
+  if (status >= 400) return QNetworkReply::UnknownContentError;
+  return QNetworkReply::NoError;
 }
 
 }  // namespace
@@ -87,7 +112,7 @@ HttpFetchResult HttpGet(const std::string& url, YieldHook& yield, const HttpFetc
   QObject::connect(reply.get(), &QNetworkReply::readyRead, take_body);
   QObject::connect(reply.get(), &QNetworkReply::redirected, [&](const QUrl& to) {
     moved();
-    if (IsAllowedRedirect(address, address.resolved(to))) {
+    if (IsAllowedRedirect(EndpointOf(address), EndpointOf(address.resolved(to)))) {
       emit reply->redirectAllowed();
     } else {
       refused_redirect = true;
@@ -114,18 +139,20 @@ HttpFetchResult HttpGet(const std::string& url, YieldHook& yield, const HttpFetc
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   result.status = status.isValid() ? status.toInt() : 0;
-  result.charset = CharsetOf(reply->rawHeader("Content-Type"));
+  result.charset = CharsetOfContentType(reply->rawHeader("Content-Type").toStdString());
   const QNetworkReply::NetworkError error = reply->error();
-  // Errors below 200 are transport failures; above, the server answered with an error status.
-  const bool answered = result.status >= 200 && !(result.status >= 300 && result.status < 400) &&
-                        (error == QNetworkReply::NoError || error >= 200);
+  ReplyEnd end;
+  end.status = result.status;
+  end.error = error != QNetworkReply::NoError;
+  end.status_error = error == StatusError(result.status);
+  // A cut of our own ends in the cancel error; one that came after a failure of Qt's keeps that.
+  end.cut_by_us = result.truncated && (error == QNetworkReply::NoError ||
+                                       error == QNetworkReply::OperationCanceledError);
+  end.refused_redirect = refused_redirect;
+  result.ok = IsFetchedPage(end);
   if (refused_redirect) {
-    result.error = "redirect to another host refused";
-  } else if (result.truncated && result.status >= 200) {
-    result.ok = true;
-  } else if (answered) {
-    result.ok = true;
-  } else {
+    result.error = "redirect to another host or port refused";
+  } else if (!result.ok) {
     result.error = reply->errorString().toStdString();
     if (result.error.empty()) result.error = "no reply";
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HTTP GET that waits for its reply through the yield hook, so the window stays live.
 #include <chrono>
@@ -21,7 +22,8 @@ struct HttpFetchOptions {
 };
 
 struct HttpFetchResult {
-  // A reply came: any final HTTP status (an error page too), its body possibly empty.
+  // A page came: any final HTTP status (an error page too), its body possibly empty, and the
+  // transfer did not fail on the way (see IsFetchedPage).
   bool ok = false;
   int status = 0;          // HTTP status, 0 when no reply came
   std::string body;        // the raw body bytes, at most max_body_bytes
@@ -30,8 +32,8 @@ struct HttpFetchResult {
   std::string error;       // why it failed, for diagnostics; empty when ok
 };
 
-// GETs `url` (http or https). Redirects are followed only to the same host, never from https
-// down to http. The hook must run the window's events: the reply is only seen through them.
+// GETs `url` (http or https). Redirects are followed only to the same host and port, never from
+// https down to http. The hook must run the window's events: the reply is only seen through them.
 HttpFetchResult HttpGet(const std::string& url, YieldHook& yield,
                         const HttpFetchOptions& options = {});
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Single-copy guard, window enumeration, termination signals and the beep.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TB_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-ewmh)

@@ -1,13 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media_control.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAudioOutput>
+#include <QBuffer>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QtGlobal>
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <vector>
+#include <cerrno>
+#include <optional>
 
 namespace tb {
 namespace {
@@ -18,71 +25,35 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Splits on blanks; a double-quoted run is one word without its quotes, blanks included.
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i >= text.size()) break;
-    std::string word;
-    if (text[i] == '"') {
-      size_t end = text.find('"', i + 1);
-      if (end == std::string::npos) end = text.size();
-      word = text.substr(i + 1, end - i - 1);
-      i = end + 1;
-    } else {
-      while (i < text.size() && !IsBlank(text[i])) word += text[i++];
+// The sound file's bytes, read here and not by the media backend: the backend's own open waits
+// for good on a named pipe, and a device never ends. Only a regular file is taken (a device is
+// not even opened; the descriptor is checked again in case the name changed meanwhile). The
+// path's bytes go to the system as they are.
+std::optional<QByteArray> ReadSoundFile(const std::string& path, long long max_bytes) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<QByteArray> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= max_bytes) {
+    bytes.emplace();
+    char chunk[65536];
+    for (;;) {
+      const ssize_t got = read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || bytes->size() + got > max_bytes) {
+        bytes.reset();  // unreadable, or grew past the limit while read
+        break;
+      }
+      if (got == 0) break;
+      bytes->append(chunk, got);
     }
-    words.push_back(std::move(word));
   }
-  return words;
-}
-
-std::optional<long long> ParseNumber(const std::string& word) {
-  long long value = 0;
-  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || value < 0) return std::nullopt;
-  return value;
+  close(fd);
+  return bytes;
 }
 
 }  // namespace
-
-MediaCommand ParseMediaCommand(const std::string& command) {
-  MediaCommand parsed;
-  std::vector<std::string> words = SplitWords(command);
-  if (words.size() < 2) return parsed;
-  const std::string verb = Lower(words[0]);
-  if (verb == "open") {
-    // open <path> alias NAME [further flags]
-    for (size_t i = 2; i + 1 < words.size(); ++i) {
-      if (Lower(words[i]) == "alias") {
-        parsed.alias = words[i + 1];
-        break;
-      }
-    }
-    if (parsed.alias.empty() || words[1].empty()) return parsed;
-    parsed.path = words[1];
-    parsed.verb = MediaCommand::Verb::Open;
-  } else if (verb == "play") {
-    // play NAME [from MS] [to MS] [notify|wait|...]; only "from" matters here.
-    for (size_t i = 2; i + 1 < words.size(); ++i) {
-      if (Lower(words[i]) == "from") {
-        parsed.fromMs = ParseNumber(words[i + 1]);
-        if (!parsed.fromMs) return parsed;
-        break;
-      }
-    }
-    parsed.alias = words[1];
-    parsed.verb = MediaCommand::Verb::Play;
-  } else if (verb == "stop" || verb == "close") {
-    parsed.alias = words[1];
-    parsed.verb = verb == "stop" ? MediaCommand::Verb::Stop : MediaCommand::Verb::Close;
-  }
-  return parsed;
-}
 
 void PreferGStreamerMedia() {
   // The ffmpeg backend of Qt 6.4 crashes in play() on a machine without an audio device.
@@ -90,8 +61,9 @@ void PreferGStreamerMedia() {
 }
 
 struct QtMediaControl::Channel {
-  // The output outlives the player that plays into it.
+  // The output and the file's bytes outlive the player that plays from them.
   QAudioOutput output;
+  QBuffer file;
   QMediaPlayer player;
   // Set for good once the file fails to load or play; later commands leave the player alone.
   // Otherwise stop() on the failed source blocks for a second and puts it back to LoadedMedia,
@@ -140,8 +112,20 @@ void QtMediaControl::Open(const MediaCommand& command) {
                      if (status == QMediaPlayer::InvalidMedia) raw->failed = true;
                    });
   channel->player.setAudioOutput(&channel->output);
-  // Loading runs in the background; a file that cannot be played just ends in InvalidMedia.
-  channel->player.setSource(QUrl::fromLocalFile(QString::fromStdString(command.path)));
+  // A file that could not be read is given as no bytes at all: silence from the start, and the
+  // player still ends in InvalidMedia as for a file it cannot decode.
+  const std::optional<QByteArray> bytes = ReadSoundFile(command.path, kMaxSoundBytes);
+  if (bytes) {
+    channel->file.setData(*bytes);
+  } else {
+    channel->failed = true;
+  }
+  channel->file.open(QIODevice::ReadOnly);
+  // Decoding runs in the background; a file that cannot be played just ends in InvalidMedia. The
+  // address only names the kind of file: the bytes came from the path as it is, above.
+  channel->player.setSourceDevice(
+      &channel->file,
+      QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(command.path))));
   channels_.emplace(key, std::move(channel));
 }
 

@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound playback driven by media-control command strings:
 //   open "<path>" alias NAME     play NAME [from MS]     stop NAME     close NAME
 // "from" is in milliseconds; "stop" goes back to the start; "all" as the alias of stop or close
-// means every open alias. Every command's result is ignored: a missing or undecodable file, or a
-// machine without audio, gives silence; unknown commands and aliases do nothing.
+// means every open alias. Every command's result is ignored: a missing, undecodable or
+// non-regular file (a named pipe, a device, a folder), or a machine without audio, gives silence;
+// unknown commands and aliases do nothing.
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "platform/media_command.h"
 
 class QMediaPlayer;
 class QAudioOutput;
@@ -21,20 +24,13 @@ class MediaControl {
   virtual void SendCommand(const std::string& command) = 0;
 };
 
-// One command string, split into its parts. Verbs and keywords are matched case-insensitively;
-// the path keeps its spelling (UTF-8, spaces allowed inside double quotes).
-struct MediaCommand {
-  enum class Verb { Unknown, Open, Play, Stop, Close };
-  Verb verb = Verb::Unknown;
-  std::string alias;                // as written
-  std::string path;                 // open only
-  std::optional<long long> fromMs;  // play only
-};
-MediaCommand ParseMediaCommand(const std::string& command);
-
-// Plays through Qt Multimedia: one player and one audio output per alias.
+// Plays through Qt Multimedia: one player and one audio output per alias. The file is read
+// whole when it is opened (at most kMaxSoundBytes) and played from memory.
 class QtMediaControl final : public MediaControl {
  public:
+  // A cue is a second or two; this is a quarter of an hour of MP3 at 128 kbit/s.
+  static constexpr long long kMaxSoundBytes = 16ll << 20;
+
   QtMediaControl();
   ~QtMediaControl() override;
   QtMediaControl(const QtMediaControl&) = delete;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt message boxes, and the scripted ones used by automation.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own texts are Japanese whatever the locale; Qt's texts (message-box buttons, the
 // file dialogs) follow when Qt's Japanese translation is installed.

@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound cues: the media-control layer over Qt Multimedia and the two sound files beside the
 # program.
 target_sources(tb_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/media_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sounds.cpp
 )

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's two sound cues: the solved sound (sound1.mp3, alias WAVdata2) and the hover
 // sound (sound2.mp3, alias WAVdata3), both in the program's folder. Playing one restarts it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Requests to end that come from outside the window: SIGTERM and SIGHUP (what `kill` and a
 // session manager send), SIGINT (Ctrl+C in a terminal) and the session manager's logout or

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/play_model.h"
 
 #include "core/answer_check.h"
 #include "core/board_ops.h"
+#include "core/digit_colours.h"
+#include "core/memo_rules.h"
 #include "core/play_timer.h"
 
 namespace tb {
@@ -92,7 +95,8 @@ void PlayModel::SetPuzzleCommands() {
   if (!state_.AbortFlag && state_.TimerCounting) {
     if (view_ != nullptr) view_->TicksChanged(true);
   } else {
-    HaltTicks();
+    // A cancel that came after the timer was started leaves it as a reset does.
+    StopTimer();
     SetTimerText("");
   }
 }
@@ -139,17 +143,254 @@ void PlayModel::ClosePad() {
   Enable(Command::Level, true);
 }
 
+void PlayModel::ClosePadAndRefresh() {
+  ClosePad();
+  RefreshCommands();
+  EnableBoardCommands(state_.BoardNotEmpty == 1);
+  state_.IsPadOpen = 0;
+}
+
+void PlayModel::OnCellClick(int cell, bool rightButton) {
+  if (!Idle()) return;
+  TakeCursor(cell);
+  if (state_.IsPadOpen) {
+    ClosePad();  // this click only closes the pad
+    return;
+  }
+  OpenPadBeside(cell, rightButton);
+}
+
+void PlayModel::OpenPadBeside(int cell, bool memo) {
+  state_.CurrentCell = static_cast<uint8_t>(cell);
+  state_.PadMode = memo ? 1 : 0;
+  if (view_ != nullptr) view_->PadPlaced();
+  OpenPad();
+}
+
+void PlayModel::OnMemoStripClick(int cell, bool rightButton) {
+  if (!Idle()) return;
+  TakeCursor(cell);
+  if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
+  state_.CurrentCell = static_cast<uint8_t>(cell);
+  state_.PadMode = board_[cell].Digit == 0 && rightButton ? 1 : 0;
+  OpenPad();
+  if (view_ != nullptr) view_->PadPlaced();
+}
+
+void PlayModel::OnFixedCellClick() {
+  if (!Idle()) return;
+  if (state_.IsPadOpen) ClosePad();
+}
+
+void PlayModel::OpenPad() {
+  yield_.Yield();
+  const Cell& cell = board_[state_.CurrentCell];
+  if (state_.PadMode == 0 || !memosShown_) {
+    padErases_ = cell.Digit != 0;
+    padForMemos_ = false;
+  } else {
+    if (cell.Digit != 0) {
+      ClosePad();  // a memo is asked for a filled cell: nothing opens
+      return;
+    }
+    padForMemos_ = true;
+    state_.PadMode = 1;
+    padErases_ = !cell.Memo.empty();
+  }
+  if (view_ != nullptr) {
+    view_->PadPainted();
+    view_->OptionsHidden();
+  }
+  Enable(Command::Level, false);
+  state_.IsPadOpen = 1;
+}
+
+void PlayModel::OnPadKey(int key) {
+  yield_.Yield();
+  const int cell = state_.CurrentCell;
+  const BoardSnapshot before = BoardSnapshot::Of(board_);
+  if (key != kKeyClose) {
+    if (padForMemos_) {
+      board_.SetMemo(cell, ApplyMemoKey(board_[cell].Memo, key));
+      RecordMove(before);
+    } else if (key <= 8) {
+      const int digit = key + 1;
+      board_.SetDigit(cell, digit);
+      state_.CurrentDigit = static_cast<uint8_t>(digit);
+      ColourCell();
+      if (state_.AlwaysCheckDuplicates == 1) {
+        CheckDuplicates(board_, state_, yield_);
+        if (state_.DuplicateFound) {
+          // The repeated digit stays; the user is only told.
+          board_.SetMemo(cell, "");
+          RecordMove(before);
+          ClosePadAndRefresh();
+          if (view_ != nullptr) view_->HoverFrameHidden();
+          if (!state_.IsClosing) messages_.Inform("数値の重複があります。");
+          return;
+        }
+      }
+      board_.SetMemo(cell, "");
+      RecordMove(before);
+    } else {
+      board_.SetDigit(cell, 0);
+      board_.SetMemo(cell, "");
+      RecordMove(before);
+      ScanEntries(board_, state_, yield_);
+      if (state_.EntriesFound == 0) {
+        // The board is empty again: the timer stands still, its caption stays as it was.
+        HaltTicks();
+        SetTimerText("");
+      }
+    }
+  }
+  ClosePadAndRefresh();
+  if (view_ != nullptr) view_->HoverFrameHidden();
+}
+
+void PlayModel::ColourCell() {
+  yield_.Yield();
+  if (state_.CurrentDigit == 0) state_.CurrentDigit = 1;
+  if (const auto colour = DigitColourFor(state_, state_.CurrentDigit)) {
+    board_.SetDigitColour(state_.CurrentCell, *colour);
+  }
+}
+
+// --- Keyboard play
+
+void PlayModel::TakeCursor(int cell) {
+  cursor_ = cell;
+  cursorByKey_ = false;
+  pointerCell_ = cell;
+}
+
+bool PlayModel::OnPointerOverCell(int cell) {
+  const bool entered = pointerCell_ != cell;
+  pointerCell_ = cell;
+  if (!entered && cursorByKey_) return false;
+  TakeCursor(cell);
+  return true;
+}
+
+void PlayModel::OnPointerOffBoard() { pointerCell_ = -1; }
+
+bool PlayModel::OnKey(const KeyAction& action) {
+  using Kind = KeyAction::Kind;
+  if (action.kind == Kind::None || !Idle()) return false;
+  if (action.kind == Kind::ClosePad && !state_.IsPadOpen) return false;
+  const bool onScreen = cursorByKey_ || pointerCell_ == cursor_;
+  cursorByKey_ = true;
+  switch (action.kind) {
+    case Kind::Undo:
+      Undo();
+      return true;
+    case Kind::Redo:
+      Redo();
+      return true;
+    case Kind::ToggleMemoKeys:
+      memoKeys_ = !memoKeys_;
+      return true;
+    case Kind::ClosePad:
+      OnPadKey(kKeyClose);  // as the pad's own close key
+      return true;
+    default:
+      break;
+  }
+  if (!onScreen) return true;
+  switch (action.kind) {
+    case Kind::Move: {
+      const int to = MoveCursor(cursor_, action.move);
+      // As the pointer leaving the cell does.
+      if (to != cursor_ && state_.IsPadOpen) ClosePad();
+      cursor_ = to;
+      return true;
+    }
+    case Kind::OpenPad:
+      if (!state_.IsPadOpen && !board_[cursor_].Fixed) OpenPadBeside(cursor_, memoKeys_);
+      return true;
+    default:
+      TypeAtCursor(action);
+      return true;
+  }
+}
+
+void PlayModel::TypeAtCursor(const KeyAction& action) {
+  const int key = action.padKey;
+  const bool erase = key == kKeyDel || key == kKeyBackSpace;
+  if (state_.IsPadOpen) {
+    // The open pad takes the key as one of its own; a disabled key does nothing.
+    if (erase && !padErases_) return;
+    OnPadKey(key);
+    return;
+  }
+  const Cell& cell = board_[cursor_];
+  if (cell.Fixed) return;  // no pad opens on a fixed cell
+  bool memo = action.kind == KeyAction::Kind::Memo;
+  // The memo pad is not offered while memos are hidden.
+  if (memo && !memosShown_) return;
+  if (erase) memo = memoKeys_ && cell.Digit == 0;
+  state_.CurrentCell = static_cast<uint8_t>(cursor_);
+  state_.PadMode = memo ? 1 : 0;
+  OpenPad();
+  if (!state_.IsPadOpen) return;  // a memo asked for a filled cell: no pad opened
+  if (erase && !padErases_) {
+    ClosePad();  // its Del and BS are disabled: nothing to erase
+    return;
+  }
+  OnPadKey(key);
+}
+
+// --- Taking moves back
+
+void PlayModel::RecordMove(const BoardSnapshot& before) {
+  if (BoardSnapshot::Of(board_) != before) history_.Record(before);
+}
+
+void PlayModel::Undo() {
+  if (!Idle()) return;
+  Restore(history_.Undo(BoardSnapshot::Of(board_)));
+}
+
+void PlayModel::Redo() {
+  if (!Idle()) return;
+  Restore(history_.Redo(BoardSnapshot::Of(board_)));
+}
+
+void PlayModel::Restore(const std::optional<BoardSnapshot>& snapshot) {
+  if (!snapshot) return;
+  if (state_.IsPadOpen) ClosePad();
+  for (int i = 0; i < kCellCount; ++i) {
+    const Cell& now = board_[i];
+    const CellSnapshot& to = snapshot->cells[i];
+    if (now.Fixed) continue;
+    if (now.Digit != to.digit) {
+      // A digit put back takes the colour a write gives it now: the colours may have changed.
+      Colour colour = to.colour;
+      if (to.digit != 0) colour = DigitColourFor(state_, to.digit).value_or(colour);
+      board_.SetDigit(i, to.digit);
+      if (now.DigitColour != colour) board_.SetDigitColour(i, colour);
+    }
+    if (PackMemo(now.Memo) != to.memo) board_.SetMemo(i, UnpackMemo(to.memo));
+    if (now.MemoEnabled != to.memoEnabled) board_.SetMemoEnabled(i, to.memoEnabled);
+  }
+  // What a pad key runs after its change, the duplicate check and the timer aside.
+  ClosePadAndRefresh();
+}
+
 // --- Timer
-// ----------------------------------------------------------------------------------------
 
 void PlayModel::SetTimerText(std::string text) {
   timerText_ = std::move(text);
   if (view_ != nullptr) view_->TimerTextChanged();
 }
 
-void PlayModel::ClearTimerCounters() {
+void PlayModel::ZeroTimerCounters() {
   state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
   state_.TimeOver = 0;
+}
+
+void PlayModel::ClearTimerCounters() {
+  ZeroTimerCounters();
   SetTimerText("");
 }
 
@@ -194,7 +435,6 @@ void PlayModel::RestartForNewBoard() {
 }
 
 // --- Guard
-// ------------------------------------------------------------------------------------------
 
 bool PlayModel::Idle() const {
   return !state_.IsOptionsOpen && !state_.IsGenerating && !state_.IsBusy;
@@ -225,7 +465,6 @@ bool PlayModel::DeferCloseToStepEnd() {
 }
 
 // --- Commands
-// -----------------------------------------------------------------------------------------
 
 bool PlayModel::AnyMemo() {
   bool any = false;
@@ -252,6 +491,7 @@ void PlayModel::OnResetMemos() {
   if (!CommandPreamble()) return;
   if (!AnyMemo()) return;
   if (!state_.IsClosing && messages_.AskYes("覚え書きをすべてリセットします、よろしいですか？")) {
+    const BoardSnapshot before = BoardSnapshot::Of(board_);
     for (int i = 0; i < kCellCount; ++i) {
       yield_.Yield();
       board_.SetMemo(i, "");
@@ -259,6 +499,7 @@ void PlayModel::OnResetMemos() {
       // A cell with a digit, fixed or not, keeps its strip deaf to the mouse.
       if (board_[i].Digit != 0) board_.SetMemoEnabled(i, false);
     }
+    RecordMove(before);
   }
   Enable(Command::ResetMemos, false);
   RefreshCommands();
@@ -278,6 +519,7 @@ void PlayModel::FixOrUnfix() {
         board_.SetFixed(i, false);
       }
       SetBoardFixed(false);
+      ForgetMoves();
     }
     // The timer is reset whatever the answer.
     ResetPlayTimer();
@@ -299,7 +541,10 @@ void PlayModel::FixOrUnfix() {
       board_.SetMemoEnabled(i, false);
       fixedAny = true;
     }
-    if (fixedAny) SetBoardFixed(true);
+    if (fixedAny) {
+      SetBoardFixed(true);
+      ForgetMoves();
+    }
   }
   if (view_ != nullptr) view_->EdgeLinesRaised();
   state_.IsBusy = 0;
@@ -322,12 +567,7 @@ void PlayModel::ResetAll() {
     state_.SkipUnfixQuestion = 1;
     FixOrUnfix();
   }
-  ClearBoard(board_, state_, yield_);
-  if (view_ != nullptr) {
-    for (int i = 0; i < kCellCount; ++i) view_->OverlayRaised(i, false);
-    view_->EdgeLinesRaised();
-  }
-  SetBoardFixed(false);
+  ClearBoardShown();
   ResetPlayTimer();
   state_.BoardSaved = 0;
   state_.SkipUnfixQuestion = 0;
@@ -358,10 +598,12 @@ void PlayModel::OnResetNonFixed() {
     if (state_.NonFixedHasEntries == 1 && !state_.IsClosing &&
         messages_.AskYes("固定された数値以外をリセットしますか？")) {
       yield_.Yield();
+      const BoardSnapshot before = BoardSnapshot::Of(board_);
       // Memos and colours of the emptied cells stay as they are.
       for (int i = 0; i < kCellCount; ++i) {
         if (!board_[i].Fixed) board_.SetDigit(i, 0);
       }
+      RecordMove(before);
       Enable(Command::AnswerCheck, false);
       Enable(Command::ResetNonFixed, false);
       RefreshCommands();
@@ -381,10 +623,7 @@ void PlayModel::OnTimerButton() {
     if (state_.EntriesFound) {
       timerRunning_ = true;
       Changed(Command::Timer);
-      if (timerText_ == kTimeOverText) {
-        state_.TimerSeconds = state_.TimerMinutes = state_.TimerHours = 0;
-        state_.TimeOver = 0;
-      }
+      if (timerText_ == kTimeOverText) ZeroTimerCounters();
       if (view_ != nullptr) view_->TicksChanged(true);
     }
   } else if (!state_.IsClosing) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang into ./build-fuzz and runs each for a bounded
 # time, starting from its committed seeds in fuzz/corpus/<target>/ (what a run adds is kept in
 # build-fuzz/corpus/). Any crash, hang, leak or sanitizer report fails the script; the input that
@@ -9,9 +10,10 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(board_files settings notice cp932 gen_args)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(board_files settings notice notice_server http_reply media_command cp932 gen_args)
 
-scripts/setup.sh
+scripts/setup.sh test
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON \
   -DTB_BUILD_UI=OFF -DTB_BUILD_TESTS=OFF -DTB_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the program's two sound cues in the given folder:
 #   sound1.mp3  a short bright chime for a solved board (about 1 s)
 #   sound2.mp3  a very short soft tick for hovering over a cell (about 60 ms)

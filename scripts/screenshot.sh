@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png headless: the main window with a generated puzzle and some memos.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,17 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; installs nothing when all are there.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages a task needs; installs nothing when all are there.
+#   setup.sh [run]          building and running the program and the tool
+#   setup.sh test           that, and the tools of the tests, the sanitizer and fuzzing builds,
+#                           the benchmarks and the package checks
+#   setup.sh --list [run|test]   prints the packages of the set instead, one a line
 set -euo pipefail
-packages=(
+
+run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev libxcb-ewmh-dev
+  # What the program needs at run time and does not link: the sound back end's decoders and
+  # outputs, the Japanese font, Qt's Japanese texts.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic qt6-translations-l10n
-  libgtest-dev libbenchmark-dev
-  sox libsox-fmt-mp3 lame
-  qqwing xvfb xauth
-  dpkg-dev desktop-file-utils
-  clang-14 libclang-rt-14-dev
+  # The sound cues are made during the build.
+  sox lame
 )
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev libbenchmark-dev
+  # The window counter's test runs its own X server; the benchmarks compare with qqwing.
+  xvfb xauth qqwing
+  # The package: built with Debian's flags and library dependencies, then checked.
+  dpkg-dev file lintian appstream desktop-file-utils
+  # The fuzzing build; the licence test lists the tracked files.
+  clang-14 libclang-rt-14-dev git
+)
+
+list=0
+if [ "${1:-}" = --list ]; then
+  list=1
+  shift
+fi
+case ${1:-run} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--list] [run|test]" >&2
+    exit 2
+    ;;
+esac
+if [ "$list" -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

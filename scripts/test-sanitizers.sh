@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer (LeakSanitizer included) and UndefinedBehaviorSanitizer
 # into ./build-asan and runs every test headless. Any sanitizer report fails the test it comes from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_SANITIZE=ON -DTB_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build build-asan -j"$(nproc)"

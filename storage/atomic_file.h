@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file writes that never leave a half-written file behind, and a length query that reads
 // nothing. Plain POSIX underneath; paths are byte strings as the system takes them.
@@ -8,13 +9,22 @@
 namespace tb {
 
 // Writes `content` as the whole new content of `path`. The bytes go to a temporary file in the
-// same folder, are flushed to disk, and only then is the temporary file renamed over `path`; a
-// symbolic link at `path` is followed, so its target is the file replaced.
+// same folder (".tb-<12 random characters>.tmp", a name nobody can guess beforehand), are
+// flushed to disk, and only then is the temporary file renamed over `path`; a symbolic link at
+// `path` is followed, so its target is the file replaced.
 // Returns false on any failure (folder missing or not writable, `path` a directory, a device, a
 // pipe or a file without write permission, disk full...);
 // the previous file at `path` is then untouched and the temporary file is removed.
 // A new file gets the usual mode (0666 less the umask); a replaced file keeps its mode.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+// A name of those temporary files, or of the ".tb-<pid>-<n>.tmp" ones older copies made.
+bool IsLeftoverTemporaryName(std::string_view name);
+
+// Removes the temporary files a copy that was killed in the middle of a write left in `folder`:
+// plain files of those names only. Returns how many went. Only for a folder no running write
+// uses: the program's own, once the single-copy guard is held.
+int RemoveLeftoverTemporaries(const std::string& folder);
 
 enum class FileKind : uint8_t {
   Missing,     // nothing at the path, or the path cannot be looked at

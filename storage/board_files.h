@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puzzle files (a path the user chose, AppState::CurrentFilePath) and the quick-save file
 // (AppFolder + "tessera_board.dat"). Both hold one board text of exactly 164 bytes. Every write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/board_text.h"
 
 #include <fcntl.h>
@@ -6,16 +7,36 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/board_ops.h"
+
 namespace tb {
 
-void BuildBoardText(const Board& board, AppState& state, YieldHook& yield) {
-  state.DigitsText.clear();
-  state.FixedText.clear();
+BoardText MakeBoardText(const Board& board, YieldHook& yield) {
+  BoardText text;
+  text.digits.reserve(kBoardLineLength);
+  text.fixed.reserve(kBoardLineLength);
   for (int cell = 0; cell < kCellCount; ++cell) {
     yield.Yield();
-    state.DigitsText += static_cast<char>('0' + board[cell].Digit);
-    state.FixedText += board[cell].Fixed ? 't' : 'f';
+    text.digits += static_cast<char>('0' + board[cell].Digit);
+    text.fixed += board[cell].Fixed ? 't' : 'f';
   }
+  return text;
+}
+
+void BuildBoardText(const Board& board, AppState& state, YieldHook& yield) {
+  BoardText text = MakeBoardText(board, yield);
+  state.DigitsText = std::move(text.digits);
+  state.FixedText = std::move(text.fixed);
+}
+
+void TestBoardSaved(const Board& board, AppState& state, YieldHook& yield) {
+  ScanEntries(board, state, yield);
+  if (!state.EntriesFound) {
+    state.BoardSaved = 1;
+    return;
+  }
+  const BoardText text = MakeBoardText(board, yield);
+  state.BoardSaved = text.digits == state.DigitsText && text.fixed == state.FixedText ? 1 : 0;
 }
 
 std::string BoardFileContent(const AppState& state) {

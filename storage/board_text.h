@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board text: the one textual form of a board, in AppState (DigitsText/FixedText), in puzzle
 // files and in the quick-save file.
@@ -18,9 +19,20 @@ namespace tb {
 inline constexpr int kBoardLineLength = 81;
 inline constexpr uint64_t kBoardFileLength = 164;
 
-// DigitsText and FixedText from the board; memos, colours and the time are not part of it.
-// Lets pending events run once per cell.
+struct BoardText {
+  std::string digits, fixed;
+};
+
+// The board's text; memos, colours and the time are not part of it. Lets pending events run once
+// per cell.
+BoardText MakeBoardText(const Board& board, YieldHook& yield);
+
+// DigitsText and FixedText from the board (MakeBoardText).
 void BuildBoardText(const Board& board, AppState& state, YieldHook& yield);
+
+// BoardSaved: the board is empty, or its text is the one last saved or opened (DigitsText and
+// FixedText).
+void TestBoardSaved(const Board& board, AppState& state, YieldHook& yield);
 
 // DigitsText, CR LF, FixedText: what a board file holds.
 std::string BoardFileContent(const AppState& state);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text conversions through glibc iconv. The program keeps text as UTF-8; its files are in code
 // page 932 ("CP932": Shift_JIS with the NEC and IBM extensions, such as ①, that plain

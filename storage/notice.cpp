@@ -1,77 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/notice.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
+#include "core/utf8.h"
 #include "storage/atomic_file.h"
 #include "storage/cp932.h"
 
 namespace tb {
 namespace {
-
-// The notice rules count characters, so the cutting works on code points.
-std::u32string ToCodePoints(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    char32_t code = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07, min = 0x10000;
-    }
-    bool ok = length > 0 && i + length <= text.size();
-    for (size_t k = 1; ok && k < length; ++k) {
-      ok = (byte(i + k) & 0xC0) == 0x80;
-      code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    ok = ok && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(code);
-    i += length;
-  }
-  return out;
-}
-
-std::string ToUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 char32_t FoldAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -162,6 +107,57 @@ bool IsHostAndPort(std::string_view text) {
   return number >= 1 && number <= 65535;
 }
 
+// The notice stands in the log as a whole entry: at the start or after a line break, and
+// followed by a line break or the end.
+bool HoldsAsEntry(std::string_view log, std::string_view notice) {
+  if (notice.empty()) return false;
+  for (size_t at = log.find(notice); at != std::string_view::npos; at = log.find(notice, at + 1)) {
+    const bool starts = at == 0 || (at >= 2 && log.substr(at - 2, 2) == "\r\n");
+    const size_t end = at + notice.size();
+    const bool ends = end == log.size() || log.substr(end, 2) == "\r\n";
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// The log's last kNoticeLogReadLimit bytes, and never more even while the file grows. When the
+// read starts inside the file, it begins after the first line break: an entry cut in two is no
+// entry, and code page 932 never has a line feed inside a character.
+bool ReadLogTail(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const off_t limit = static_cast<off_t>(kNoticeLogReadLimit);
+  const off_t start = ok && info.st_size > limit ? info.st_size - limit : 0;
+  bytes.clear();
+  char chunk[65536];
+  while (ok && bytes.size() < kNoticeLogReadLimit) {
+    const size_t want = std::min(sizeof chunk, kNoticeLogReadLimit - bytes.size());
+    const ssize_t got = pread(fd, chunk, want, start + static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (ok && start > 0) {
+    const size_t line_feed = bytes.find('\n');
+    bytes.erase(0, line_feed == std::string::npos ? bytes.size() : line_feed + 1);
+  }
+  return ok;
+}
+
+bool WriteWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsShiftJisCharset(std::string_view charset) {
@@ -215,9 +211,9 @@ std::optional<std::string> CutNotice(std::string_view page) {
 }
 
 bool IsNoticeInLog(std::string_view notice, std::string_view log) {
-  if (log.find(notice) != std::string_view::npos) return true;
+  if (HoldsAsEntry(log, notice)) return true;
   const std::string as_stored = Cp932ToUtf8(Utf8ToCp932(notice));
-  return log.find(as_stored) != std::string_view::npos;
+  return as_stored != notice && HoldsAsEntry(log, as_stored);
 }
 
 std::string NoticeLogPath(const AppState& state) {
@@ -229,14 +225,8 @@ NoticeLogRead ReadNoticeLog(AppState& state) {
   const FileLengthResult file = FileLength(path);
   if (file.kind == FileKind::Missing) return NoticeLogRead::Missing;
   if (file.kind == FileKind::Regular && file.length == 0) return NoticeLogRead::Empty;
-  std::ifstream in;
-  if (file.kind == FileKind::Regular) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
-    state.AbortFlag = 1;
-    return NoticeLogRead::Failed;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::string bytes;
+  if (file.kind != FileKind::Regular || !ReadLogTail(path, bytes)) {
     state.AbortFlag = 1;
     return NoticeLogRead::Failed;
   }
@@ -244,8 +234,28 @@ NoticeLogRead ReadNoticeLog(AppState& state) {
   return NoticeLogRead::Read;
 }
 
-bool WriteNoticeLog(const AppState& state) {
-  return WriteFileAtomically(NoticeLogPath(state), Utf8ToCp932(state.NoticeLog));
+bool AppendNoticeLog(const AppState& state, std::string_view entry) {
+  const std::string path = NoticeLogPath(state);
+  // O_NONBLOCK: a pipe in the log's place must not hold the window's thread.
+  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const off_t before = info.st_size;
+  if (ok) {
+    std::string bytes = Utf8ToCp932(entry);
+    // A log that does not end in a line break (edited by hand) would run into the new entry,
+    // which then is no entry of its own.
+    char last[2] = {};
+    if (before > 0 && !(before >= 2 && pread(fd, last, 2, before - 2) == 2 && last[0] == '\r' &&
+                        last[1] == '\n')) {
+      bytes.insert(0, "\r\n");
+    }
+    ok = WriteWhole(fd, bytes) && fsync(fd) == 0;
+    // Half an entry would stand in the log for good: what was written goes again.
+    if (!ok && ftruncate(fd, before) == 0) fsync(fd);
+  }
+  return (close(fd) == 0) && ok;
 }
 
 NoticeDecision DecideNotice(AppState& state) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice of the maker's page: decoding the fetched page, cutting the notice out of it,
 // judging it against the notice log, the log file itself, and the notice-server setting.
@@ -41,17 +42,27 @@ std::string DecodeNoticePage(std::string_view body, std::string_view declared_ch
 // LF becomes CR LF; at the first empty line the text is cut after its first CR LF.
 std::optional<std::string> CutNotice(std::string_view page);
 
-// A notice is known when the log holds it exactly, or holds it as the log file stores it (code
-// page 932 lacks some characters, which are written as "?").
+// A notice is known when the log holds it as a whole entry: from the log's start or right after
+// a line break, and followed by the CR LF that ends every entry (or by the log's end). A notice
+// that only ends another notice's line ("旧新版" holds "新版") is not known. The log has no
+// other structure, so a notice that makes up whole lines of a longer one counts as known too.
+// The notice is also looked for as the log file stores it (code page 932 lacks some
+// characters, which are written as "?").
 bool IsNoticeInLog(std::string_view notice, std::string_view log);
 
 // AppFolder + "InfoLog.txt".
 std::string NoticeLogPath(const AppState& state);
 
+// How much of the log is read: its last mebibyte. A notice is at most 500 characters, so that
+// holds the last few hundred notices confirmed (a notice from before them that comes back is
+// shown again, once), and a log that grew without end, or grows while it is read, costs
+// milliseconds and a mebibyte, not the program's start.
+inline constexpr std::size_t kNoticeLogReadLimit = std::size_t{1} << 20;
+
 enum class NoticeLogRead : uint8_t {
   Missing,  // no log file: NoticeLog unchanged
   Empty,    // a 0-byte file: NoticeLog unchanged
-  Read,     // NoticeLog is the file's text
+  Read,     // NoticeLog is the file's text (its last kNoticeLogReadLimit bytes, from a line start)
   Failed,   // there but unreadable (a folder, no permission...): AbortFlag set, NoticeLog unchanged
 };
 
@@ -59,9 +70,10 @@ enum class NoticeLogRead : uint8_t {
 // about a failure.
 NoticeLogRead ReadNoticeLog(AppState& state);
 
-// Replaces the log file by NoticeLog in code page 932, without a line break after it. Callers
-// ignore the result; it is there for tests.
-bool WriteNoticeLog(const AppState& state);
+// Adds one entry (a confirmed notice and its CR LF) at the end of the log file, in code page
+// 932, making the file when there is none; what the file held stays as it was. A write that
+// fails part-way is taken back. Callers ignore the result; it is there for tests.
+bool AppendNoticeLog(const AppState& state, std::string_view entry);
 
 struct NoticeDecision {
   bool found = false;  // the page held a notice; NoticeText is now that notice

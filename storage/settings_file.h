@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file AppFolder + "AppData.dat": one line of 19 values 0..255 in decimal, each of
 // the first 18 followed by "#" and the last by "@", no line break. Example (the defaults with

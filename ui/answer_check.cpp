@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer check command.
 #include "ui/main_window.h"
 
 namespace tb {
 
-void MainWindow::Command4Click() { play_.OnAnswerCheck(); }
+void MainWindow::OnAnswerCheck() { play_.OnAnswerCheck(); }
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/board_widgets.h"
 
 #include <QFontDatabase>
@@ -54,10 +55,10 @@ void CellLabel::paintEvent(QPaintEvent*) {
   p.drawPath(outline);
 }
 
-void CellLabel::mouseMoveEvent(QMouseEvent*) { window_.HoverStep(cell_); }
+void CellLabel::mouseMoveEvent(QMouseEvent*) { window_.OnCellHover(cell_); }
 void CellLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void CellLabel::mouseReleaseEvent(QMouseEvent* event) {
-  window_.CellClick(cell_, event->button() == Qt::RightButton);
+  window_.OnCellClick(cell_, event->button() == Qt::RightButton);
 }
 
 MemoStrip::MemoStrip(MainWindow& window, int cell, QWidget* parent)
@@ -87,7 +88,7 @@ void MemoStrip::mouseReleaseEvent(QMouseEvent* event) {
     window_.OnBackgroundClick();
     return;
   }
-  window_.MemoStripClick(cell_, event->button() == Qt::RightButton);
+  window_.OnMemoStripClick(cell_, event->button() == Qt::RightButton);
 }
 
 CellOverlay::CellOverlay(MainWindow& window, int cell, QWidget* parent)
@@ -97,8 +98,8 @@ CellOverlay::CellOverlay(MainWindow& window, int cell, QWidget* parent)
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void CellOverlay::mouseMoveEvent(QMouseEvent*) { window_.OverlayMove(cell_); }
+void CellOverlay::mouseMoveEvent(QMouseEvent*) { window_.OnFixedCellMove(cell_); }
 void CellOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void CellOverlay::mouseReleaseEvent(QMouseEvent*) { window_.OverlayClick(cell_); }
+void CellOverlay::mouseReleaseEvent(QMouseEvent*) { window_.OnFixedCellClick(cell_); }
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three elements of every cell: the cell itself, its memo strip and its overlay.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
@@ -19,17 +20,6 @@
 
 namespace tb {
 
-std::string TextOf(const QWidget* control) {
-  if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
-    return button->text().toStdString();
-  }
-  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text().toStdString();
-  if (auto* combo = qobject_cast<const QComboBox*>(control)) {
-    return combo->currentText().toStdString();
-  }
-  return {};
-}
-
 MainWindow::MainWindow(AppState& state, Board& board, Services& services)
     : state_(state),
       board_(board),
@@ -45,6 +35,7 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
   SetBackground(this, QColor(0xC0, 0xC0, 0xC0));
   setFont(JapaneseFont(9.75, false));
   BuildLayout();
+  InstallKeyFilter();
   board_.SetObserver(this);
   play_.SetView(this);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -63,62 +54,64 @@ void MainWindow::MoveTw(QWidget* w, int leftTw, int topTw) { w->move(Px(leftTw),
 void MainWindow::BuildLayout() {
   BuildBoard();
   BuildCommandColumn();
-  Frame1 = new OptionsPanel(this);
-  Frame2 = new ProgressPanel(this);
-  Frame3 = new NumberPad(*this, this);
-  sh = new QFrame(this);
-  sh->setObjectName(QStringLiteral("sh"));
-  sh->setFrameShape(QFrame::Box);
-  sh->setLineWidth(2);
-  sh->setStyleSheet(
+  optionsPanel_ = new OptionsPanel(this);
+  progressPanel_ = new ProgressPanel(this);
+  pad_ = new NumberPad(*this, this);
+  hoverFrame_ = new QFrame(this);
+  hoverFrame_->setObjectName(QStringLiteral("sh"));
+  hoverFrame_->setFrameShape(QFrame::Box);
+  hoverFrame_->setLineWidth(2);
+  hoverFrame_->setStyleSheet(
       QStringLiteral("QFrame#sh { border: 2px solid #0000FF; background: transparent; }"));
-  sh->setAttribute(Qt::WA_TransparentForMouseEvents);
-  PlaceTw(sh, 17160, 360, 870, 870);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { TimerTick(); });
+  hoverFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  PlaceTw(hoverFrame_, 17160, 360, 870, 870);
+  ticker_ = new QTimer(this);
+  ticker_->setObjectName(QStringLiteral("Timer1"));
+  ticker_->setInterval(1000);
+  connect(ticker_, &QTimer::timeout, this, [this] { OnTick(); });
   // Stacking: the command column and the panels lie above the whole board.
-  Frame4->raise();
-  Frame1->raise();
-  Frame2->raise();
-  Frame3->raise();
+  commandColumn_->raise();
+  optionsPanel_->raise();
+  progressPanel_->raise();
+  pad_->raise();
   RaiseEdgeLines();
 
-  connect(Frame2->Command15, &QPushButton::clicked, this, [this] {
+  connect(progressPanel_->Command15, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command15Click();
+    OnCancelGeneration();
   });
-  connect(Frame1->Command13, &QPushButton::clicked, this, [this] {
+  connect(optionsPanel_->Command13, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command13Click();
+    OnOptionsClose();
   });
-  for (QCheckBox* box : {Frame1->Check2, Frame1->Check3, Frame1->Check4, Frame1->Check5,
-                         Frame1->Check6, Frame1->Check7, Frame1->Check8}) {
+  for (QCheckBox* box :
+       {optionsPanel_->Check2, optionsPanel_->Check3, optionsPanel_->Check4, optionsPanel_->Check5,
+        optionsPanel_->Check6, optionsPanel_->Check7, optionsPanel_->Check8}) {
     connect(box, &QCheckBox::clicked, this, [this, box] {
       const StepScope step(*this);
-      CheckOptionClick(box);
+      OnOptionBox(box);
     });
   }
   for (int k = 0; k < 9; ++k) {
-    connect(Frame1->cmdColor[k], &QPushButton::clicked, this, [this, k] { CmdColorClick(k); });
+    connect(optionsPanel_->cmdColor[k], &QPushButton::clicked, this,
+            [this, k] { OnColourSwatch(k); });
   }
 }
 
 void MainWindow::BuildBoard() {
   for (int i = 0; i < kCellCount; ++i) {
     const int r = i / 9, c = i % 9;
-    l[i] = new CellLabel(*this, i, this);
-    PlaceTw(l[i], 120 + 1080 * c, 120 + 1080 * r, 975, 975);
-    lbl1[i] = new CellOverlay(*this, i, this);
-    PlaceTw(lbl1[i], 120 + 1080 * c, 120 + 1080 * r, 975, 975);
-    lblM[i] = new MemoStrip(*this, i, this);
-    PlaceTw(lblM[i], 240 + 1080 * c, 945 + 1080 * r, 855, 150);
+    cells_[i] = new CellLabel(*this, i, this);
+    PlaceTw(cells_[i], 120 + 1080 * c, 120 + 1080 * r, 975, 975);
+    overlays_[i] = new CellOverlay(*this, i, this);
+    PlaceTw(overlays_[i], 120 + 1080 * c, 120 + 1080 * r, 975, 975);
+    memoStrips_[i] = new MemoStrip(*this, i, this);
+    PlaceTw(memoStrips_[i], 240 + 1080 * c, 945 + 1080 * r, 855, 150);
   }
   // Empty state: overlays beneath their cells, strips above (memos shown).
   for (int i = 0; i < kCellCount; ++i) {
-    lbl1[i]->stackUnder(l[i]);
-    lblM[i]->raise();
+    overlays_[i]->stackUnder(cells_[i]);
+    memoStrips_[i]->raise();
   }
   struct Segment {
     int index, x1, y1, x2, y2;
@@ -140,13 +133,13 @@ void MainWindow::BuildBoard() {
     } else {
       line->setGeometry(x1 - 2, y1 - 2, 5, y2 - y1 + 5);
     }
-    Line[s.index] = line;
+    lines_[s.index] = line;
   }
 }
 
 QPushButton* MainWindow::AddCommand(const char* name, const char* caption, int topTw,
                                     int heightTw) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), Frame4);
+  auto* button = new QPushButton(QString::fromUtf8(caption), commandColumn_);
   button->setObjectName(QString::fromUtf8(name));
   PlaceTw(button, 0, topTw, 3135, heightTw);
   button->setMouseTracking(true);
@@ -155,199 +148,205 @@ QPushButton* MainWindow::AddCommand(const char* name, const char* caption, int t
 }
 
 void MainWindow::AddSeparator(int index, int topTw) {
-  auto* line = new QFrame(Frame4);
+  auto* line = new QFrame(commandColumn_);
   line->setObjectName(QStringLiteral("Line%1").arg(index));
   line->setFrameShape(QFrame::NoFrame);
   SetBackground(line, QColor(0x80, 0x80, 0x80));
   line->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->setGeometry(0, Px(topTw), Px(3120), 2);
-  Line[index] = line;
+  lines_[index] = line;
 }
 
 void MainWindow::BuildCommandColumn() {
-  Frame4 = new QFrame(this);
-  Frame4->setObjectName(QStringLiteral("Frame4"));
-  Frame4->setFrameShape(QFrame::NoFrame);
-  SetBackground(Frame4, QColor(0xC0, 0xC0, 0xC0));
-  PlaceTw(Frame4, 9960, 0, 3135, 9495);
-  Frame4->setMouseTracking(true);
-  Frame4->installEventFilter(this);
+  commandColumn_ = new QFrame(this);
+  commandColumn_->setObjectName(QStringLiteral("Frame4"));
+  commandColumn_->setFrameShape(QFrame::NoFrame);
+  SetBackground(commandColumn_, QColor(0xC0, 0xC0, 0xC0));
+  PlaceTw(commandColumn_, 9960, 0, 3135, 9495);
+  commandColumn_->setMouseTracking(true);
+  commandColumn_->installEventFilter(this);
   // The column's moves only close the pad; passed on, the window would take them for moves over
   // its background and drop the hover frame.
-  Frame4->setAttribute(Qt::WA_NoMousePropagation);
+  commandColumn_->setAttribute(Qt::WA_NoMousePropagation);
 
-  Command6 = AddCommand("Command6", "ファイル開く(&A)", 120, 510);
-  Combo1 = new QComboBox(Frame4);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
-  PlaceTw(Combo1, 0, 720, 3135, 315);
-  Command12 = AddCommand("Command12", "問題作成(&B)", 1080, 495);
+  openButton_ = AddCommand("Command6", "ファイル開く(&A)", 120, 510);
+  levelList_ = new QComboBox(commandColumn_);
+  levelList_->setObjectName(QStringLiteral("Combo1"));
+  levelList_->setEditable(true);
+  levelList_->setInsertPolicy(QComboBox::NoInsert);
+  PlaceTw(levelList_, 0, 720, 3135, 315);
+  generateButton_ = AddCommand("Command12", "問題作成(&B)", 1080, 495);
   AddSeparator(9, 1680);
-  Command8 = AddCommand("Command8", "覚え書きを隠す(&C)", 1800, 495);
-  Command10 = AddCommand("Command10", "覚え書きオールリセット(&D)", 2400, 495);
+  memoViewButton_ = AddCommand("Command8", "覚え書きを隠す(&C)", 1800, 495);
+  resetMemosButton_ = AddCommand("Command10", "覚え書きオールリセット(&D)", 2400, 495);
   AddSeparator(10, 3000);
-  Command2 = AddCommand("Command2", "固定(&E)", 3120, 495);
-  Command1 = AddCommand("Command1", "オールリセット(&F)", 3720, 495);
-  Command5 = AddCommand("Command5", "固定以外リセット(&G)", 4320, 495);
+  fixButton_ = AddCommand("Command2", "固定(&E)", 3120, 495);
+  resetAllButton_ = AddCommand("Command1", "オールリセット(&F)", 3720, 495);
+  resetNonFixedButton_ = AddCommand("Command5", "固定以外リセット(&G)", 4320, 495);
   AddSeparator(11, 4920);
-  cmdHozon = AddCommand("cmdHozon", "簡単保存(&H)", 5040, 495);
-  Command7 = AddCommand("Command7", "名前を付けて保存(&I)", 5640, 495);
-  Command4 = AddCommand("Command4", "答え合わせ(&J)", 6240, 495);
+  quickSaveButton_ = AddCommand("cmdHozon", "簡単保存(&H)", 5040, 495);
+  saveAsButton_ = AddCommand("Command7", "名前を付けて保存(&I)", 5640, 495);
+  answerCheckButton_ = AddCommand("Command4", "答え合わせ(&J)", 6240, 495);
   AddSeparator(12, 6840);
-  Command11 = AddCommand("Command11", "タイマースタート(&K)", 6960, 495);
-  Check1 = new QCheckBox(QStringLiteral("タイマーカウントしない(&L)"), Frame4);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  PlaceTw(Check1, 0, 7560, 3135, 255);
-  Check1->setMouseTracking(true);
-  Check1->installEventFilter(this);
-  lblTimer = new QLabel(Frame4);
-  lblTimer->setObjectName(QStringLiteral("lblTimer"));
-  lblTimer->setTextFormat(Qt::PlainText);
-  SetBackground(lblTimer, QColor(0x40, 0x40, 0x40));
-  SetTextColour(lblTimer, Qt::white);
-  lblTimer->setFont(JapaneseFont(12, false));
-  PlaceTw(lblTimer, 0, 7920, 3135, 255);
-  lblTimer->setMouseTracking(true);
-  lblTimer->installEventFilter(this);
+  timerButton_ = AddCommand("Command11", "タイマースタート(&K)", 6960, 495);
+  noCountingBox_ = new QCheckBox(QStringLiteral("タイマーカウントしない(&L)"), commandColumn_);
+  noCountingBox_->setObjectName(QStringLiteral("Check1"));
+  PlaceTw(noCountingBox_, 0, 7560, 3135, 255);
+  noCountingBox_->setMouseTracking(true);
+  noCountingBox_->installEventFilter(this);
+  timerDisplay_ = new QLabel(commandColumn_);
+  timerDisplay_->setObjectName(QStringLiteral("lblTimer"));
+  timerDisplay_->setTextFormat(Qt::PlainText);
+  SetBackground(timerDisplay_, QColor(0x40, 0x40, 0x40));
+  SetTextColour(timerDisplay_, Qt::white);
+  timerDisplay_->setFont(JapaneseFont(12, false));
+  PlaceTw(timerDisplay_, 0, 7920, 3135, 255);
+  timerDisplay_->setMouseTracking(true);
+  timerDisplay_->installEventFilter(this);
   // Its own guarded handling only: the column behind must not get its moves and releases too.
-  lblTimer->setAttribute(Qt::WA_NoMousePropagation);
-  Command14 = AddCommand("Command14", "オプション(&M)", 8280, 495);
-  Command3 = AddCommand("Command3", "閉じる(&N)", 8880, 495);
-  controls_ = {Command6, Combo1,   Command12, Command8,  Command10, Command2,  Command1, Command5,
-               cmdHozon, Command7, Command4,  Command11, Check1,    Command14, Command3};
+  timerDisplay_->setAttribute(Qt::WA_NoMousePropagation);
+  optionsButton_ = AddCommand("Command14", "オプション(&M)", 8280, 495);
+  closeButton_ = AddCommand("Command3", "閉じる(&N)", 8880, 495);
+  controls_ = {openButton_,       levelList_,     generateButton_,    memoViewButton_,
+               resetMemosButton_, fixButton_,     resetAllButton_,    resetNonFixedButton_,
+               quickSaveButton_,  saveAsButton_,  answerCheckButton_, timerButton_,
+               noCountingBox_,    optionsButton_, closeButton_};
 
-  connect(Command1, &QPushButton::clicked, this, [this] {
+  connect(resetAllButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command1Click();
+    OnResetAll();
   });
-  connect(Command2, &QPushButton::clicked, this, [this] {
+  connect(fixButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command2Click();
+    OnFix();
   });
-  connect(Command3, &QPushButton::clicked, this, [this] {
+  connect(closeButton_, &QPushButton::clicked, this, [this] {
     HideOptionsPanel();
     close();
   });
-  connect(Command4, &QPushButton::clicked, this, [this] {
+  connect(answerCheckButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command4Click();
+    OnAnswerCheck();
   });
-  connect(Command5, &QPushButton::clicked, this, [this] {
+  connect(resetNonFixedButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command5Click();
+    OnResetNonFixed();
   });
-  connect(Command6, &QPushButton::clicked, this, [this] {
+  connect(openButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command6Click();
+    OnOpen();
   });
-  connect(Command7, &QPushButton::clicked, this, [this] {
+  connect(saveAsButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command7Click();
+    OnSaveAs();
   });
-  connect(Command8, &QPushButton::clicked, this, [this] {
+  connect(memoViewButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command8Click();
+    OnMemoView();
   });
-  connect(Command10, &QPushButton::clicked, this, [this] {
+  connect(resetMemosButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command10Click();
+    OnResetMemos();
   });
-  connect(Command11, &QPushButton::clicked, this, [this] {
+  connect(timerButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command11Click();
+    OnTimerButton();
   });
-  connect(Command12, &QPushButton::clicked, this, [this] {
+  connect(generateButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command12Click();
+    OnGenerate();
   });
-  connect(Command14, &QPushButton::clicked, this, [this] {
+  connect(optionsButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    Command14Click();
+    OnOptions();
   });
-  connect(cmdHozon, &QPushButton::clicked, this, [this] {
+  connect(quickSaveButton_, &QPushButton::clicked, this, [this] {
     const StepScope step(*this);
-    CmdHozonClick();
+    OnQuickSave();
   });
-  connect(Check1, &QCheckBox::clicked, this, [this] {
+  connect(noCountingBox_, &QCheckBox::clicked, this, [this] {
     const StepScope step(*this);
-    Check1Click();
+    OnNoCounting();
   });
-  connect(Combo1, &QComboBox::activated, this, [this] {
+  connect(levelList_, &QComboBox::activated, this, [this] {
     const StepScope step(*this);
-    Combo1Change();
+    OnLevelChange();
   });
-  connect(Combo1, &QComboBox::editTextChanged, this, [this] {
+  connect(levelList_, &QComboBox::editTextChanged, this, [this] {
     const StepScope step(*this);
-    if (!Combo1->signalsBlocked()) Combo1Change();
+    if (!levelList_->signalsBlocked()) OnLevelChange();
   });
-  Combo1->installEventFilter(this);
+  levelList_->installEventFilter(this);
 }
 
 // --- Shared window operations -------------------------------------------------------------------
 
-void MainWindow::HideOptionsPanel() { ParkPanel(Frame1); }
+void MainWindow::HideOptionsPanel() { ParkPanel(optionsPanel_); }
 
 void MainWindow::ParkPanel(QWidget* panel) {
   panel->move(Px(ParkedLeft), panel->y());
   panel->setEnabled(false);
 }
 
-void MainWindow::ParkHoverFrame() { sh->move(Px(ParkedLeft), sh->y()); }
+// The keys' cursor is no hover effect: where the frame would go, it stays on the cursor.
+void MainWindow::ParkHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->move(Px(ParkedLeft), hoverFrame_->y());
+}
 
-void MainWindow::HideHoverFrame() { sh->setVisible(false); }
+void MainWindow::HideHoverFrame() {
+  if (play_.CursorByKey()) {
+    ShowKeyCursor();
+    return;
+  }
+  hoverFrame_->setVisible(false);
+}
 
 void MainWindow::ClosePad() { play_.ClosePad(); }
 
 void MainWindow::StackStrip(int cell, bool above) {
   if (above) {
-    lblM[cell]->raise();
-    lblM[cell]->setVisible(true);
+    memoStrips_[cell]->raise();
+    memoStrips_[cell]->setVisible(true);
   } else {
-    lblM[cell]->stackUnder(l[cell]);
+    memoStrips_[cell]->stackUnder(cells_[cell]);
     // Beneath its cell the strip is covered whole; hiding it keeps that true when the cell's
     // overlay is lowered too.
-    lblM[cell]->setVisible(false);
+    memoStrips_[cell]->setVisible(false);
   }
 }
 
 void MainWindow::RaiseEdgeLines() {
-  Line[5]->raise();
-  Line[6]->raise();
+  lines_[5]->raise();
+  lines_[6]->raise();
   // The command column and the panels stay above the board.
-  Frame4->raise();
-  Frame2->raise();
-  Frame1->raise();
-  Frame3->raise();
+  commandColumn_->raise();
+  progressPanel_->raise();
+  optionsPanel_->raise();
+  pad_->raise();
 }
 
 void MainWindow::RaiseHoverFrame() {
-  sh->raise();
-  Frame4->raise();
-  Frame2->raise();
-  Frame1->raise();
-  Frame3->raise();
+  hoverFrame_->raise();
+  commandColumn_->raise();
+  progressPanel_->raise();
+  optionsPanel_->raise();
+  pad_->raise();
 }
 
 void MainWindow::RefreshCommands() { play_.RefreshCommands(); }
 
-void MainWindow::ClosePadAndRefresh() {
-  ClosePad();
-  RefreshCommands();
-  play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
-  state_.IsPadOpen = 0;
-}
+void MainWindow::ClosePadAndRefresh() { play_.ClosePadAndRefresh(); }
 
 bool MainWindow::CommandPreamble() { return play_.CommandPreamble(); }
 
-void MainWindow::ClearBoardShown() {
-  ClearBoard(board_, state_, services_.yield);
-  for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
-  RaiseEdgeLines();
-  play_.SetBoardFixed(false);
-}
+void MainWindow::ClearBoardShown() { play_.ClearBoardShown(); }
 
 void MainWindow::OnBackgroundMove() {
+  play_.OnPointerOffBoard();
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();
@@ -365,8 +364,8 @@ void MainWindow::OnColumnMove() {
 
 void MainWindow::CellChanged(int cell) {
   const Cell& c = board_[cell];
-  lblM[cell]->setText(QString::fromStdString(c.Memo));
-  l[cell]->update();
+  memoStrips_[cell]->setText(QString::fromStdString(c.Memo));
+  cells_[cell]->update();
 }
 
 // --- The model, shown --------------------------------------------------------------------------
@@ -382,19 +381,19 @@ void MainWindow::CommandChanged(Command command) {
 }
 
 void MainWindow::TimerTextChanged() {
-  lblTimer->setText(QString::fromStdString(play_.TimerText()));
+  timerDisplay_->setText(QString::fromStdString(play_.TimerText()));
 }
 
 void MainWindow::TicksChanged(bool running) {
   if (running) {
-    Timer1->start(1000);
+    ticker_->start(1000);
   } else {
-    Timer1->stop();
+    ticker_->stop();
   }
 }
 
 void MainWindow::PadClosed() {
-  ParkPanel(Frame3);
+  ParkPanel(pad_);
   ParkHoverFrame();
 }
 
@@ -402,9 +401,9 @@ void MainWindow::OptionsHidden() { HideOptionsPanel(); }
 
 void MainWindow::OverlayRaised(int cell, bool raised) {
   if (raised) {
-    lbl1[cell]->raise();
+    overlays_[cell]->raise();
   } else {
-    lbl1[cell]->stackUnder(l[cell]);
+    overlays_[cell]->stackUnder(cells_[cell]);
   }
 }
 
@@ -436,10 +435,10 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (TakeOtherMouseButtons(watched, event)) return true;
   const QEvent::Type type = event->type();
-  if (watched == Frame4) {
+  if (watched == commandColumn_) {
     if (type == QEvent::MouseMove) OnColumnMove();
     if (type == QEvent::MouseButtonRelease) OnBackgroundClick();
-  } else if (watched == lblTimer) {
+  } else if (watched == timerDisplay_) {
     // The timer display closes the pad, but only while no command runs.
     const bool idle = !state_.IsOptionsOpen && !state_.IsGenerating && !state_.IsBusy;
     if (type == QEvent::MouseMove && idle && state_.IsPadOpen) ClosePad();
@@ -447,7 +446,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       HideOptionsPanel();
       if (idle && state_.IsPadOpen) ClosePad();
     }
-  } else if (watched == Combo1) {
+  } else if (watched == levelList_) {
     if (type == QEvent::FocusIn) HideOptionsPanel();
   } else if (type == QEvent::MouseMove) {
     OnColumnMove();  // a command of the column

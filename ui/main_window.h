@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // frmMain: the board on the left, the command column on the right, the panels parked beyond the
 // right edge. The procedures live in one file per concern (see the sections below).
@@ -5,10 +6,12 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/hooks.h"
+#include "generator/levels.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "play/play_model.h"
@@ -16,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -46,9 +50,6 @@ struct Services {
   std::function<void()> beep;        // the system beep
   std::function<int()> countCopies;  // CountRunningCopies; null counts this window only
 };
-
-// The text of a control, as shown (UTF-8).
-std::string TextOf(const QWidget* control);
 
 class MainWindow final : public QWidget, private BoardObserver, private PlayView {
   Q_OBJECT
@@ -89,111 +90,66 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void UnloadNoticeWindows();
 
   // --- Window operations shared by the commands ------------------------------------------------
-  void HideOptionsPanel();
   void ClosePad();
   void RefreshCommands();
   void ClosePadAndRefresh();
-  // The command preamble; false means "do nothing more".
-  bool CommandPreamble();
   void RaiseEdgeLines();
-  void RaiseHoverFrame();
-  void ParkHoverFrame();
-  void HideHoverFrame();
-  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
-  void ClearBoardShown();
   // Memo strips above (shown) or beneath (hidden) their cells, one cell at a time.
   void StackStrip(int cell, bool above);
-  void MoveTw(QWidget* w, int leftTw, int topTw);
-  void ParkPanel(QWidget* panel);
-  void OnBackgroundMove();
-  void OnBackgroundClick();
-  void OnColumnMove();
 
   // --- Play: pad, memos, fixing, timer, colouring (ui/play_*.cpp) -------------------------------
-  void HoverStep(int cell);
-  void CellClick(int cell, bool rightButton);
-  void MemoStripClick(int cell, bool rightButton);
-  void OverlayClick(int cell);
-  void OverlayMove(int cell);
-  void OpenPad();
-  void KeyHighlight(int key);
-  void KeyStep(int key);
-  void Command8Click();
-  void Command10Click();
+  void OnBackgroundMove();
+  void OnBackgroundClick();
+  void OnCellHover(int cell);
+  void OnCellClick(int cell, bool rightButton);
+  void OnMemoStripClick(int cell, bool rightButton);
+  void OnFixedCellClick(int cell);
+  void OnFixedCellMove(int cell);
+  void OnPadKeyHover(int key);
+  void OnPadKey(int key);
+  // A key pressed in the window or any of its controls; true when it was a key of the board
+  // and was taken.
+  bool OnKeyPress(const QKeyEvent& event);
+  // The hover frame on the keys' cursor.
+  void ShowKeyCursor();
+  void ShowHoverFrameAt(int cell);
+  // The pointer has the cursor on `cell`: the frame shows there when the option asks for it.
+  void FollowPointer(int cell);
+  void OnMemoView();
+  void OnResetMemos();
   void FixOrUnfix();
-  void Command2Click();
-  void Command1Click();
-  void ResetAll();
-  void Command5Click();
-  void TimerTick();
-  void Command11Click();
-  void Check1Click();
+  void OnFix();
+  void OnResetAll();
+  void OnResetNonFixed();
+  void OnTick();
+  void OnTimerButton();
+  void OnNoCounting();
   void ResetPlayTimer();
   void ColourCell();
   void RecolourBoard();
   Colour WindowTextColour() const;
   void PlaySolvedSound();
-  void PlayHoverSound();
   void StopSounds();
   void OpenSounds();
   void CloseSounds();
 
   // --- Generation and answer check (ui/generate.cpp, ui/answer_check.cpp) ----------------------
-  void Command12Click();
-  void RunSolutionPhase();
+  void OnGenerate();
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
-  void Combo1Change();
-  void Command15Click();
-  void ShowProgressPanel();
-  void ShowProblemOnBoard();
-  void Command4Click();
+  void OnLevelChange();
+  void OnCancelGeneration();
+  void OnAnswerCheck();
 
   // --- Files and options (ui/files.cpp, ui/options.cpp) ------------------------------------------
-  void BuildBoardTextShown();
-  void ApplyBoardText();
-  void Command6Click();
-  void Command7Click();
-  void CmdHozonClick();
-  void RestoreQuickSave();
-  void LoadSettings();
-  void SaveSettings();
-  void QuickSaveAtExitStep();
-  void ShowSwatchColours();
-  void Command14Click();
-  void Command13Click();
-  void CheckOptionClick(QCheckBox* box);
-  void CmdColorClick(int index);
-  void ApplyOptionBoxes();
-
-  // --- Controls, named as the window's objectNames -----------------------------------------------
-  std::array<CellLabel*, kCellCount> l{};
-  std::array<MemoStrip*, kCellCount> lblM{};
-  std::array<CellOverlay*, kCellCount> lbl1{};
-  std::array<QFrame*, 13> Line{};  // Line[1]..Line[12]; Line[0] unused
-  QFrame* Frame4 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
-  QPushButton* Command3 = nullptr;
-  QPushButton* Command4 = nullptr;
-  QPushButton* Command5 = nullptr;
-  QPushButton* Command6 = nullptr;
-  QPushButton* Command7 = nullptr;
-  QPushButton* Command8 = nullptr;
-  QPushButton* Command10 = nullptr;
-  QPushButton* Command11 = nullptr;
-  QPushButton* Command12 = nullptr;
-  QPushButton* Command14 = nullptr;
-  QPushButton* cmdHozon = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QCheckBox* Check1 = nullptr;
-  QLabel* lblTimer = nullptr;
-  QTimer* Timer1 = nullptr;
-  QFrame* sh = nullptr;
-  NumberPad* Frame3 = nullptr;
-  ProgressPanel* Frame2 = nullptr;
-  OptionsPanel* Frame1 = nullptr;
+  void OnOpen();
+  void OnSaveAs();
+  void OnQuickSave();
+  void OnOptions();
+  void OnOptionsClose();
+  void OnOptionBox(QCheckBox* box);
+  void OnColourSwatch(int index);
 
  signals:
   // The window was shown at the end of start-up (or when the notice window closed).
@@ -206,6 +162,32 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Window operations the handlers share.
+  void HideOptionsPanel();
+  // The command preamble; false means "do nothing more".
+  bool CommandPreamble();
+  void RaiseHoverFrame();
+  void ParkHoverFrame();
+  void HideHoverFrame();
+  // ClearBoard with the window side: frame lines raised, fix caption "固定(&E)".
+  void ClearBoardShown();
+  void MoveTw(QWidget* w, int leftTw, int topTw);
+  void ParkPanel(QWidget* panel);
+  void OnColumnMove();
+  void OpenPad();
+  void ResetAll();
+  void PlayHoverSound();
+  void ShowProgressPanel();
+  void ShowProblemOnBoard();
+  void BuildBoardTextShown();
+  void ApplyBoardText();
+  void RestoreQuickSave();
+  void LoadSettings();
+  void SaveSettings();
+  void QuickSaveAtExitStep();
+  void ShowSwatchColours();
+  void ApplyOptionBoxes();
+
   void CellChanged(int cell) override;
   // The model's changes, shown.
   void CommandChanged(Command command) override;
@@ -213,15 +195,25 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TicksChanged(bool running) override;
   void PadClosed() override;
   void OptionsHidden() override;
+  void OptionsShown() override;
+  void OptionsClosed() override;
   void OverlayRaised(int cell, bool raised) override;
   void StripShown(int cell, bool shown) override;
   void EdgeLinesRaised() override;
   void HoverFrameRaised() override;
+  void PadPlaced() override;
+  void PadPainted() override;
+  void HoverFrameHidden() override;
+  void HoverFrameParked() override;
+  void ProgressShown() override;
+  void ProgressDigging() override;
+  void ProgressParked() override;
   void SolvedSound() override;
   void DeferredClose() override;
   void BuildLayout();
   void BuildBoard();
   void BuildCommandColumn();
+  void InstallKeyFilter();
   QPushButton* AddCommand(const char* name, const char* caption, int topTw, int heightTw);
   void AddSeparator(int index, int topTw);
   void StartUpStop();
@@ -242,7 +234,34 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   Board& board_;
   Services& services_;
   PlayModel play_;
-  std::array<QWidget*, kCommandCount> controls_{};
+  std::array<QWidget*, kCommandCount> controls_{};  // by Command
+  // The controls; each carries its name as its objectName.
+  std::array<CellLabel*, kCellCount> cells_{};
+  std::array<MemoStrip*, kCellCount> memoStrips_{};
+  std::array<CellOverlay*, kCellCount> overlays_{};  // take a fixed cell's clicks
+  std::array<QFrame*, 13> lines_{};                  // 1..12; 0 unused
+  QFrame* commandColumn_ = nullptr;
+  QPushButton* resetAllButton_ = nullptr;
+  QPushButton* fixButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QPushButton* answerCheckButton_ = nullptr;
+  QPushButton* resetNonFixedButton_ = nullptr;
+  QPushButton* openButton_ = nullptr;
+  QPushButton* saveAsButton_ = nullptr;
+  QPushButton* memoViewButton_ = nullptr;
+  QPushButton* resetMemosButton_ = nullptr;
+  QPushButton* timerButton_ = nullptr;
+  QPushButton* generateButton_ = nullptr;
+  QPushButton* optionsButton_ = nullptr;
+  QPushButton* quickSaveButton_ = nullptr;
+  QComboBox* levelList_ = nullptr;
+  QCheckBox* noCountingBox_ = nullptr;
+  QLabel* timerDisplay_ = nullptr;
+  QTimer* ticker_ = nullptr;
+  QFrame* hoverFrame_ = nullptr;
+  NumberPad* pad_ = nullptr;
+  ProgressPanel* progressPanel_ = nullptr;
+  OptionsPanel* optionsPanel_ = nullptr;
   bool shutdownClose_ = false;
   bool finished_ = false;
   bool startedUp_ = false;
@@ -250,11 +269,13 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool boardRestored_ = false;   // nor a shutdown before this the quick save
   bool askingToClose_ = false;   // the close question is up
   bool closePending_ = false;    // a close waits for the running step
-  // The quick-save file is one start-up could not use: it is kept aside before a quick save
-  // replaces it, and the empty board it left is not written over it at all.
-  bool rejectedQuickSave_ = false;
-  bool KeepRejectedQuickSave();
 };
+
+// The difficulty list's text of a level 1..7, from the generator's level table.
+inline QString LevelText(int level) {
+  const std::string_view name = kLevels[static_cast<size_t>(level - 1)].name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
 constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the notice step.
 #include "ui/main_window.h"
 #include "ui/notice_step.h"

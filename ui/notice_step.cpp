@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/notice_step.h"
 
 #include "storage/notice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice step of start-up: the splash while the notice page is fetched, then the notice
 // window when the page holds a notice the log does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/notice_windows.h"
 
 #include <QCheckBox>
@@ -162,8 +163,11 @@ void NoticeWindow::Unload() {
   unloaded_ = true;
   hide();
   yield_.Yield();
-  state_.NoticeLog += state_.NoticeText + "\r\n";
-  if (state_.NoticeConfirmed == 1) WriteNoticeLog(state_);  // a failed write is ignored
+  const std::string entry = state_.NoticeText + "\r\n";
+  state_.NoticeLog += entry;
+  // Only the new entry goes to the file: what the log held stays as it is, also beyond the part
+  // that was read. A failed write is ignored.
+  if (state_.NoticeConfirmed == 1) AppendNoticeLog(state_, entry);
   if (on_unloaded_) on_unloaded_();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two windows of the notice step: the splash frmLogo shown while the page is fetched, and
 // the notice window frmInfo.
@@ -30,7 +31,7 @@ class SplashWindow final : public QWidget {
 
 // frmInfo: the notice as plain text (never rich text), the confirmation box and the close button.
 // Closing it, by Command1, by its close box or by Unload(), runs the closing handler once: the
-// notice goes into NoticeLog, the log file is written when the box was ticked, and then
+// notice goes into NoticeLog, it is added to the log file when the box was ticked, and then
 // `on_unloaded` runs.
 class NoticeWindow final : public QWidget {
   Q_OBJECT

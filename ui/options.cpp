@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel: its switches, the digit colours and the shared-colour question.
 #include <QCheckBox>
 #include <QFrame>
@@ -19,126 +20,73 @@ QColor RowColour(const MainWindow& w, int row) {
   return QColor::fromRgb(c == kWindowTextColour ? w.WindowTextColour() : c);
 }
 
-QColor SwatchColour(const QLabel* swatch) {
-  return swatch->palette().color(QPalette::Active, QPalette::WindowText);
-}
-
-// The row 1..9 of the table a colour stands in, or 0.
-int RowOf(const MainWindow& w, QColor colour) {
-  for (int row = 1; row <= 9; ++row) {
-    if (RowColour(w, row).rgb() == colour.rgb()) return row;
-  }
-  return 0;
-}
-
-bool AnyColourShared(std::array<uint8_t, 9> colours) {
-  std::sort(colours.begin(), colours.end());
-  return std::adjacent_find(colours.begin(), colours.end()) != colours.end();
-}
-
 }  // namespace
 
 void MainWindow::ShowSwatchColours() {
   for (int d = 1; d <= 9; ++d) {
     const int row = state_.DigitColours[d - 1];
-    if (row >= 1 && row <= 9) SetTextColour(Frame1->swatch[d - 1], RowColour(*this, row));
+    if (row < 1 || row > 9) continue;
+    SetTextColour(optionsPanel_->swatch[d - 1], RowColour(*this, row));
+    optionsPanel_->swatchRow[d - 1] = static_cast<uint8_t>(row);
   }
 }
 
-void MainWindow::Command14Click() {
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  state_.IsBusy = 1;
-  if (state_.IsPadOpen) ClosePad();
+void MainWindow::OnOptions() { play_.OnOptions(); }
+
+void MainWindow::OnOptionsClose() { play_.OnOptionsClose(); }
+
+void MainWindow::OptionsShown() {
   // The panel covers the board and the command column.
-  Frame1->setGeometry(0, 0, width(), height());
-  Frame1->raise();
-  Frame4->setEnabled(false);
-  Frame1->setEnabled(true);
-  state_.IsOptionsOpen = 1;
-  state_.IsBusy = 0;
+  optionsPanel_->setGeometry(0, 0, width(), height());
+  optionsPanel_->raise();
+  commandColumn_->setEnabled(false);
+  optionsPanel_->setEnabled(true);
 }
 
-void MainWindow::Command13Click() {
-  if (state_.IsBusy) return;
-  state_.IsBusy = 1;
-  services_.yield.Yield();
-  RecolourBoard();
-  // Shared colours are looked for whether or not the digits are coloured now.
-  if (state_.NoSameColourWarning == 0 && AnyColourShared(state_.DigitColours) &&
-      !state_.IsClosing) {
-    if (!services_.messages.AskYes("同じ色が使われていますがよろしいですか？")) {
-      state_.IsBusy = 0;
+void MainWindow::OptionsClosed() {
+  HideOptionsPanel();
+  commandColumn_->setEnabled(true);
+}
+
+void MainWindow::OnOptionBox(QCheckBox* box) {
+  const uint8_t ticked = box->isChecked() ? 1 : 0;
+  for (const OptionSwitch& o : kOptionSwitches) {
+    if (optionsPanel_->*o.box != box) continue;
+    if (o.flag == &AppState::ColourDigits) {
+      play_.OnColourDigits(ticked == 1);
       return;
     }
-  }
-  HideOptionsPanel();
-  Frame4->setEnabled(true);
-  state_.IsBusy = 0;
-  state_.IsOptionsOpen = 0;
-}
-
-void MainWindow::CheckOptionClick(QCheckBox* box) {
-  const uint8_t ticked = box->isChecked() ? 1 : 0;
-  OptionsPanel& p = *Frame1;
-  if (box == p.Check2) {
-    state_.SoundWhenSolved = ticked;
-  } else if (box == p.Check3) {
-    state_.QuickSaveAtExit = ticked;
-  } else if (box == p.Check4) {
-    state_.AlwaysCheckDuplicates = ticked;
-  } else if (box == p.Check5) {
-    state_.HoverFrame = ticked;
-    sh->setVisible(ticked == 1);
-  } else if (box == p.Check6) {
-    state_.HoverSound = ticked;
-  } else if (box == p.Check8) {
-    state_.NoSameColourWarning = ticked;
-  } else if (box == p.Check7) {
-    if (state_.IsBusy) return;
-    state_.IsBusy = 1;
-    state_.ColourDigits = ticked;
-    services_.yield.Yield();
-    RecolourBoard();
-    state_.IsBusy = 0;
+    state_.*o.flag = ticked;
+    if (o.flag == &AppState::HoverFrame) hoverFrame_->setVisible(ticked == 1);
+    return;
   }
 }
 
-void MainWindow::CmdColorClick(int index) {
-  QLabel* swatch = Frame1->swatch[index];
-  const int row = RowOf(*this, SwatchColour(swatch));
-  if (row == 0) return;
+void MainWindow::OnColourSwatch(int index) {
+  const int row = optionsPanel_->swatchRow[index];
   const int next = row == 9 ? 1 : row + 1;
-  SetTextColour(swatch, RowColour(*this, next));
+  SetTextColour(optionsPanel_->swatch[index], RowColour(*this, next));
+  optionsPanel_->swatchRow[index] = static_cast<uint8_t>(next);
   // The board takes the new colour when the panel closes.
   state_.DigitColours[index] = static_cast<uint8_t>(next);
 }
 
 void MainWindow::ApplyOptionBoxes() {
-  OptionsPanel& p = *Frame1;
-  struct Box {
-    QCheckBox* box;
-    bool tick;
-  };
-  // In this order, each ticked box as if the user had ticked it.
-  const Box boxes[] = {
-      {p.Check3, state_.QuickSaveAtExit == 1},
-      {Check1, state_.TimerCounting == 0},
-      {p.Check4, state_.AlwaysCheckDuplicates == 1},
-      {p.Check2, state_.SoundWhenSolved == 1},
-      {p.Check5, state_.HoverFrame == 1},
-      {p.Check6, state_.HoverSound == 1},
-      {p.Check7, state_.ColourDigits == 1},
-      {p.Check8, state_.NoSameColourWarning == 1},
-  };
-  for (const Box& b : boxes) b.box->setChecked(false);
-  for (const Box& b : boxes) {
-    if (!b.tick) continue;
-    b.box->setChecked(true);
-    if (b.box == Check1) {
-      Check1Click();
-    } else {
-      CheckOptionClick(b.box);
+  // Each ticked box as if the user had ticked it, the timer's box after the first switch.
+  noCountingBox_->setChecked(false);
+  for (const OptionSwitch& o : kOptionSwitches) (optionsPanel_->*o.box)->setChecked(false);
+  bool first = true;
+  for (const OptionSwitch& o : kOptionSwitches) {
+    QCheckBox* box = optionsPanel_->*o.box;
+    if (state_.*o.flag == 1) {
+      box->setChecked(true);
+      OnOptionBox(box);
     }
+    if (first && state_.TimerCounting == 0) {
+      noCountingBox_->setChecked(true);
+      OnNoCounting();
+    }
+    first = false;
   }
 }
 

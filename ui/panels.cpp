@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/panels.h"
 
 #include <QAbstractButton>
@@ -120,7 +121,7 @@ NumberPad::NumberPad(MainWindow& window, QWidget* parent) : QFrame(parent), wind
       column = 5;
     }
     PlaceTw(key, 600 * column, 600 * row, 615, 615);
-    connect(key, &QPushButton::clicked, this, [this, k] { window_.KeyStep(k); });
+    connect(key, &QPushButton::clicked, this, [this, k] { window_.OnPadKey(k); });
     cmdNum[k] = key;
   }
   cmdNum[11]->setToolTip(QStringLiteral("閉じる"));
@@ -158,7 +159,7 @@ bool NumberPad::eventFilter(QObject* watched, QEvent* event) {
   if (TakeOtherMouseButtons(watched, event)) return true;
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
     for (int k = 0; k < 12; ++k) {
-      if (watched == cmdNum[k]) window_.KeyHighlight(k);
+      if (watched == cmdNum[k]) window_.OnPadKeyHover(k);
     }
   }
   return QFrame::eventFilter(watched, event);
@@ -192,6 +193,23 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
   setEnabled(false);
 }
 
+const std::array<OptionSwitch, 7> kOptionSwitches = {{
+    {&OptionsPanel::Check3, "Check3", "終了時に簡単保存する(&O)", 480, 480, 2535, 255,
+     &AppState::QuickSaveAtExit},
+    {&OptionsPanel::Check4, "Check4", "数値の重複を常にチェックする(&P)", 480, 840, 3015, 255,
+     &AppState::AlwaysCheckDuplicates},
+    {&OptionsPanel::Check2, "Check2", "正解時にサウンドを鳴らす(&Q)", 480, 1200, 2775, 255,
+     &AppState::SoundWhenSolved},
+    {&OptionsPanel::Check5, "Check5", "マウスを当てた時に枠を表示する(&R)", 480, 1560, 3375, 375,
+     &AppState::HoverFrame},
+    {&OptionsPanel::Check6, "Check6", "マウスを当てた時に効果音を鳴らす(&S)", 480, 2040, 3495, 255,
+     &AppState::HoverSound},
+    {&OptionsPanel::Check7, "Check7", "数字に色を付ける(&T)", 480, 2400, 2055, 255,
+     &AppState::ColourDigits},
+    {&OptionsPanel::Check8, "Check8", "同じ色が重複してもメッセージを出さない(&U)", 720, 2760, 3975,
+     255, &AppState::NoSameColourWarning},
+}};
+
 OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame1"));
   setFrameShape(QFrame::NoFrame);
@@ -204,27 +222,12 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QFrame(parent) {
   lblOption->setObjectName(QStringLiteral("lblOption"));
   lblOption->setFont(JapaneseFont(9.75, true));
   PlaceTw(lblOption, 240, 120, 975, 255);
-  struct Box {
-    QCheckBox** field;
-    const char* name;
-    const char* caption;
-    int left, top, width, height;
-  };
-  const Box boxes[] = {
-      {&Check3, "Check3", "終了時に簡単保存する(&O)", 480, 480, 2535, 255},
-      {&Check4, "Check4", "数値の重複を常にチェックする(&P)", 480, 840, 3015, 255},
-      {&Check2, "Check2", "正解時にサウンドを鳴らす(&Q)", 480, 1200, 2775, 255},
-      {&Check5, "Check5", "マウスを当てた時に枠を表示する(&R)", 480, 1560, 3375, 375},
-      {&Check6, "Check6", "マウスを当てた時に効果音を鳴らす(&S)", 480, 2040, 3495, 255},
-      {&Check7, "Check7", "数字に色を付ける(&T)", 480, 2400, 2055, 255},
-      {&Check8, "Check8", "同じ色が重複してもメッセージを出さない(&U)", 720, 2760, 3975, 255},
-  };
-  for (const Box& b : boxes) {
-    auto* box = new QCheckBox(QString::fromUtf8(b.caption), this);
-    box->setObjectName(QString::fromUtf8(b.name));
+  for (const OptionSwitch& o : kOptionSwitches) {
+    auto* box = new QCheckBox(QString::fromUtf8(o.caption), this);
+    box->setObjectName(QString::fromUtf8(o.name));
     SetBackground(box, Qt::white);
-    PlaceTw(box, b.left, b.top, b.width, b.height);
-    *b.field = box;
+    PlaceTw(box, o.left, o.top, o.width, o.height);
+    this->*o.box = box;
   }
   for (int d = 0; d < 9; ++d) {
     const int left = 720 + 720 * (d % 5);

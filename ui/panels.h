@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three panels that wait parked beyond the window's right edge, and the shapes they draw.
 #include <QFrame>
 #include <QWidget>
 #include <array>
+
+#include "core/app_state.h"
 
 class QCheckBox;
 class QLabel;
@@ -65,6 +68,18 @@ class ProgressPanel final : public QFrame {
   ShapeWidget* shm = nullptr;
 };
 
+class OptionsPanel;
+
+// The panel's option switches in its order: each with its place and the flag it sets.
+struct OptionSwitch {
+  QCheckBox* OptionsPanel::*box;
+  const char* name;
+  const char* caption;
+  int left, top, width, height;  // twips
+  Flag AppState::*flag;
+};
+extern const std::array<OptionSwitch, 7> kOptionSwitches;
+
 // Frame1: the option switches and the digit colours.
 class OptionsPanel final : public QFrame {
   Q_OBJECT
@@ -79,6 +94,8 @@ class OptionsPanel final : public QFrame {
   QCheckBox* Check7 = nullptr;
   QCheckBox* Check8 = nullptr;
   std::array<QLabel*, 9> swatch{};  // Label1..Label9
+  // The table row each swatch shows: the design colours until the settings paint them.
+  std::array<uint8_t, 9> swatchRow{1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::array<QPushButton*, 9> cmdColor{};
   QPushButton* Command13 = nullptr;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixing and unfixing the givens and the resets: the model's commands.
 #include "ui/main_window.h"
 
@@ -5,12 +6,12 @@ namespace tb {
 
 void MainWindow::FixOrUnfix() { play_.FixOrUnfix(); }
 
-void MainWindow::Command2Click() { play_.OnFix(); }
+void MainWindow::OnFix() { play_.OnFix(); }
 
-void MainWindow::Command1Click() { play_.OnResetAll(); }
+void MainWindow::OnResetAll() { play_.OnResetAll(); }
 
 void MainWindow::ResetAll() { play_.ResetAll(); }
 
-void MainWindow::Command5Click() { play_.OnResetNonFixed(); }
+void MainWindow::OnResetNonFixed() { play_.OnResetNonFixed(); }
 
 }  // namespace tb

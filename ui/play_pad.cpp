@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell selection, the number pad and the hover frame.
 #include <QComboBox>
 #include <QPushButton>
@@ -20,122 +21,86 @@ int CellTopTw(int cell) { return 120 + 1080 * (cell / 9); }
 
 }  // namespace
 
-void MainWindow::HoverStep(int cell) {
+void MainWindow::ShowHoverFrameAt(int cell) {
+  MoveTw(hoverFrame_, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
+  RaiseHoverFrame();
+  hoverFrame_->setVisible(true);
+}
+
+void MainWindow::ShowKeyCursor() { ShowHoverFrameAt(play_.Cursor()); }
+
+void MainWindow::FollowPointer(int cell) {
   if (state_.HoverFrame == 1) {
-    MoveTw(sh, CellLeftTw(cell) + 65, CellTopTw(cell) + 65);
-    RaiseHoverFrame();
-    sh->setVisible(true);
+    ShowHoverFrameAt(cell);
+  } else {
+    HideHoverFrame();  // the frame showed the keys' cursor, which the pointer has taken
   }
+}
+
+void MainWindow::OnCellHover(int cell) {
+  const bool keyCursor = play_.CursorByKey();
+  // While the pointer stays in the cell it was in, a cursor moved by a key stays where it is.
+  if (play_.OnPointerOverCell(cell) && (state_.HoverFrame == 1 || keyCursor)) FollowPointer(cell);
   if (state_.HoverSound == 1 && state_.HoverCell != cell) PlayHoverSound();
   if (state_.IsPadOpen && state_.HoverCell != cell) ClosePad();
   state_.HoverCell = static_cast<uint8_t>(cell);
 }
 
-void MainWindow::CellClick(int cell, bool rightButton) {
+void MainWindow::OnCellClick(int cell, bool rightButton) {
   const StepScope step(*this);
-  if (state_.IsGenerating || state_.IsBusy || state_.IsOptionsOpen) return;
-  if (state_.IsPadOpen) {
-    ClosePad();  // this click only closes the pad
-    return;
-  }
-  state_.CurrentCell = static_cast<uint8_t>(cell);
-  state_.PadMode = rightButton ? 1 : 0;
-  MoveTw(Frame3, CellLeftTw(cell) + 790, CellTopTw(cell));
-  Frame3->setEnabled(true);
-  OpenPad();
+  const bool keyCursor = play_.CursorByKey();
+  play_.OnCellClick(cell, rightButton);
+  if (keyCursor && !play_.CursorByKey() && state_.IsPadOpen) FollowPointer(cell);
 }
 
-void MainWindow::MemoStripClick(int cell, bool rightButton) {
+void MainWindow::OnMemoStripClick(int cell, bool rightButton) {
   const StepScope step(*this);
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();  // and reopen it for this cell
-  state_.CurrentCell = static_cast<uint8_t>(cell);
-  state_.PadMode = board_[cell].Digit == 0 && rightButton ? 1 : 0;
-  OpenPad();
-  MoveTw(Frame3, CellLeftTw(cell) + 790, CellTopTw(cell));
-  Frame3->setEnabled(true);
+  const bool keyCursor = play_.CursorByKey();
+  play_.OnMemoStripClick(cell, rightButton);
+  if (keyCursor && !play_.CursorByKey() && state_.IsPadOpen) FollowPointer(cell);
 }
 
-void MainWindow::OverlayClick(int) {
-  if (state_.IsOptionsOpen || state_.IsGenerating || state_.IsBusy) return;
-  if (state_.IsPadOpen) ClosePad();
-}
+void MainWindow::OnFixedCellClick(int) { play_.OnFixedCellClick(); }
 
-void MainWindow::OverlayMove(int) {
+void MainWindow::OnFixedCellMove(int cell) {
+  play_.OnPointerOverCell(cell);
   HideHoverFrame();
   state_.HoverCell = 81;
   if (state_.IsPadOpen) ClosePad();
 }
 
-void MainWindow::OpenPad() {
-  services_.yield.Yield();
-  const Cell& cell = board_[state_.CurrentCell];
-  if (state_.PadMode == 0 || !play_.MemosShown()) {
-    const bool filled = cell.Digit != 0;
-    Frame3->cmdNum[kKeyDel]->setEnabled(filled);
-    Frame3->cmdNum[kKeyBackSpace]->setEnabled(filled);
-    play_.SetPadForMemos(false);
-    Frame3->Paint(kDigitPad);
-  } else {
-    if (cell.Digit != 0) {
-      ClosePad();  // a memo is asked for a filled cell: nothing opens
-      return;
-    }
-    play_.SetPadForMemos(true);
-    Frame3->Paint(kMemoPad);
-    state_.PadMode = 1;
-    const bool any = !cell.Memo.empty();
-    Frame3->cmdNum[kKeyDel]->setEnabled(any);
-    Frame3->cmdNum[kKeyBackSpace]->setEnabled(any);
-  }
-  HideOptionsPanel();
-  play_.Enable(Command::Level, false);
-  state_.IsPadOpen = 1;
-}
+void MainWindow::OpenPad() { play_.OpenPad(); }
 
-void MainWindow::KeyHighlight(int key) {
-  const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
-  for (int k = 0; k < 12; ++k) Frame3->PaintKey(k, pad);
-  Frame3->PaintKey(key, kKeyUnderMouse);
-}
-
-void MainWindow::KeyStep(int key) {
-  const StepScope step(*this);
-  services_.yield.Yield();
+void MainWindow::PadPlaced() {
   const int cell = state_.CurrentCell;
-  if (key != kKeyClose) {
-    if (play_.PadForMemos()) {
-      board_.SetMemo(cell, ApplyMemoKey(board_[cell].Memo, key));
-    } else if (key <= 8) {
-      const int digit = key + 1;
-      board_.SetDigit(cell, digit);
-      state_.CurrentDigit = static_cast<uint8_t>(digit);
-      ColourCell();
-      if (state_.AlwaysCheckDuplicates == 1) {
-        CheckDuplicates(board_, state_, services_.yield);
-        if (state_.DuplicateFound) {
-          // The repeated digit stays; the user is only told.
-          board_.SetMemo(cell, "");
-          ClosePadAndRefresh();
-          HideHoverFrame();
-          if (!state_.IsClosing) services_.messages.Inform("数値の重複があります。");
-          return;
-        }
-      }
-      board_.SetMemo(cell, "");
-    } else {
-      board_.SetDigit(cell, 0);
-      board_.SetMemo(cell, "");
-      ScanEntries(board_, state_, services_.yield);
-      if (state_.EntriesFound == 0) {
-        // The board is empty again: the timer stands still, its caption stays as it was.
-        play_.HaltTicks();
-        play_.SetTimerText("");
-      }
-    }
+  MoveTw(pad_, CellLeftTw(cell) + 790, CellTopTw(cell));
+  pad_->setEnabled(true);
+}
+
+void MainWindow::PadPainted() {
+  const bool erases = play_.PadErasesSomething();
+  if (play_.PadForMemos()) {
+    pad_->Paint(kMemoPad);
+    pad_->cmdNum[kKeyDel]->setEnabled(erases);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(erases);
+  } else {
+    pad_->cmdNum[kKeyDel]->setEnabled(erases);
+    pad_->cmdNum[kKeyBackSpace]->setEnabled(erases);
+    pad_->Paint(kDigitPad);
   }
-  ClosePadAndRefresh();
-  HideHoverFrame();
+}
+
+void MainWindow::HoverFrameHidden() { HideHoverFrame(); }
+
+void MainWindow::OnPadKeyHover(int key) {
+  const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
+  for (int k = 0; k < 12; ++k) pad_->PaintKey(k, pad);
+  pad_->PaintKey(key, kKeyUnderMouse);
+}
+
+void MainWindow::OnPadKey(int key) {
+  const StepScope step(*this);
+  play_.OnPadKey(key);
 }
 
 }  // namespace tb

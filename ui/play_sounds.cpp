@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound cues of the window; silent when no media control is installed.
 #include "platform/sounds.h"
 #include "ui/main_window.h"

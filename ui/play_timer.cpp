@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play timer's controls: the timer button and the "do not count" box forward to the model.
 #include <QCheckBox>
 
@@ -5,15 +6,16 @@
 
 namespace tb {
 
-void MainWindow::TimerTick() { play_.TimerTick(); }
+void MainWindow::OnTick() { play_.TimerTick(); }
 
 void MainWindow::ResetPlayTimer() { play_.ResetPlayTimer(); }
 
-void MainWindow::Command11Click() { play_.OnTimerButton(); }
+void MainWindow::OnTimerButton() { play_.OnTimerButton(); }
 
-void MainWindow::Check1Click() {
+void MainWindow::OnNoCounting() {
   // The box toggled itself; while a command runs it must keep showing TimerCounting.
-  if (!play_.OnNoCounting(Check1->isChecked())) Check1->setChecked(state_.TimerCounting == 0);
+  if (!play_.OnNoCounting(noCountingBox_->isChecked()))
+    noCountingBox_->setChecked(state_.TimerCounting == 0);
 }
 
 }  // namespace tb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the main window.
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +7,8 @@
 #include <QTimer>
 #include <exception>
 
-#include "generator/levels.h"
+#include "core/utf8.h"
+#include "storage/atomic_file.h"
 #include "ui/board_widgets.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
@@ -15,14 +17,6 @@ namespace tb {
 namespace {
 
 constexpr const char* kAlreadyRunning = "tessera_boardはすでに起動しています。";
-
-size_t CharacterCount(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char ch : utf8) {
-    if ((ch & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -57,6 +51,9 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
+    // A copy killed while it wrote a file left its temporary file behind; no other copy runs
+    // on this folder now.
+    RemoveLeftoverTemporaries(state_.AppFolder);
     // 6. Notice step.
     if (services_.notices != nullptr) {
       NoticeFetch();
@@ -89,7 +86,7 @@ bool MainWindow::StartUp() {
       StartUpStop();
       return false;
     }
-    for (int i = 0; i < kCellCount; ++i) lbl1[i]->stackUnder(l[i]);
+    for (int i = 0; i < kCellCount; ++i) overlays_[i]->stackUnder(cells_[i]);
     RaiseEdgeLines();
     RaiseHoverFrame();
     // 13. The quick-saved board; a Yes to "終了しますか？" ends the program here.
@@ -97,22 +94,20 @@ bool MainWindow::StartUp() {
     boardRestored_ = true;
     if (finished_) return false;
     // 14. The difficulty list; showing an item is the same as choosing it.
-    Combo1->blockSignals(true);
-    Combo1->clear();
-    for (const Level& each : kLevels)
-      Combo1->addItem(
-          QString::fromUtf8(each.name.data(), static_cast<qsizetype>(each.name.size())));
+    levelList_->blockSignals(true);
+    levelList_->clear();
+    for (int d = 1; d <= 7; ++d) levelList_->addItem(LevelText(d));
     const int level = state_.Difficulty >= 1 && state_.Difficulty <= 7 ? state_.Difficulty : 1;
-    Combo1->setCurrentIndex(level - 1);
-    Combo1->blockSignals(false);
-    Combo1Change();
+    levelList_->setCurrentIndex(level - 1);
+    levelList_->blockSignals(false);
+    OnLevelChange();
     // 15. Command availability.
     RefreshCommands();
     play_.EnableBoardCommands(state_.BoardNotEmpty == 1);
     play_.Enable(Command::ResetMemos, false);
-    Frame1->setEnabled(false);
-    Frame2->setEnabled(false);
-    Frame3->setEnabled(false);
+    optionsPanel_->setEnabled(false);
+    progressPanel_->setEnabled(false);
+    pad_->setEnabled(false);
     // 16.
     OpenSounds();
     // 17.
@@ -234,7 +229,7 @@ void MainWindow::Unload() {
   state_.ProblemGrid.fill(0);
   state_.DigitColours.fill(0);
   CloseSounds();
-  Timer1->stop();
+  ticker_->stop();
   hide();
   QCoreApplication::quit();
 }

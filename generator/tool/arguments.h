@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tessera_board_gen's command line: the options, their help text and their parser. It prints
 // nothing itself, so that tests and the fuzz target can run it on any input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puzzles made on worker threads and handed over in the order of their numbers.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board_gen: makes puzzles the way the program's generate command does, for puzzle makers
 // and batch use.
 #include <algorithm>

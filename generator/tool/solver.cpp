@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Depth-first search over bit sets, always branching on the cell with the fewest candidates.
 #include "generator/tool/solver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exact solver for the command-line tool: counts the solutions of a puzzle, stopping early.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the real program: scripted answers, a second copy, SIGTERM.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -231,6 +232,22 @@ TEST(Program, ASignalWhileAStartUpBoxIsUpClosesTheBoxAndEndsTheProgram) {
   }
 }
 
+// Named pipes as both sound files: nothing ever writes to them, so whoever opens one for reading
+// waits for good. Start-up finishes in silence and a SIGTERM still ends the program.
+TEST(Program, NamedPipesAsTheSoundFilesLeaveStartUpToFinish) {
+  TempFolder folder;
+  for (const char* name : {"sound1.mp3", "sound2.mp3"}) {
+    ASSERT_EQ(mkfifo((folder.path + "/" + name).c_str(), 0600), 0) << name;
+  }
+  Process run = Start(folder.path, "", "run.err");
+  const bool shown = WaitForStderr(run, "tessera_board: shown");
+  kill(run.pid, SIGTERM);
+  EXPECT_TRUE(shown) << run.Stderr();
+  // A copy stuck in open() ignores the signal too; WaitFor kills it and says -1.
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0) << run.Stderr();
+  EXPECT_TRUE(fs::exists(folder.path + "/AppData.dat"));
+}
+
 TEST(Program, ABadCommandLineEndsWithStatus2AndQtsOwnOptionsAreLeftToQt) {
   struct Case {
     const char* arguments;
@@ -294,6 +311,8 @@ TEST(Program, HelpListsTheOptions) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);
   const std::string text(std::istreambuf_iterator<char>(in), {});
+  // Started by its full path, it still names itself.
+  EXPECT_EQ(text.rfind("Usage: tessera_board [options]\n", 0), 0u) << text;
   EXPECT_NE(text.find("--folder"), std::string::npos);
   EXPECT_NE(text.find("--notice-server"), std::string::npos);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real faults for the tests: a full file system, a read-only folder, a private mount table so that
 // nothing mounted here outlives the test process.

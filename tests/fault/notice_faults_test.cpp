@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice step against servers that misbehave for real over loopback: a body that never
 // ends, headers that never end, one byte a second, a page in broken Shift_JIS. Start-up always
 // goes on, says what it should, and the notice log stays right.
@@ -173,6 +174,44 @@ TEST_F(NoticeServerFaults, BrokenShiftJisInsideTheMarkerIsNoNotice) {
   ServePage("<p>" + marker + kSjisNew + "</p>", "text/html; charset=Shift_JIS");
   EXPECT_FALSE(Run(Server()).IsNoticeWindowLoaded());
   EXPECT_TRUE(messages_.shown().empty());
+}
+
+// A compression bomb with a notice in its first bytes: Qt gives up on it with "Decompression
+// failed" while the status says 200. Nothing was fetched: start-up says so and shows no notice,
+// not even from the part that came before the failure.
+TEST_F(NoticeServerFaults, ACompressionBombIsNothingFetched) {
+  QByteArray page = QByteArray::fromStdString("<p>" + kMarker + "爆弾の告知</p>");
+  unsigned x = 1;  // text that packs poorly, so that it comes before the zeros do
+  while (page.size() < 100000) {
+    x = x * 1103515245u + 12345u;
+    page += static_cast<char>('a' + (x >> 16) % 26);
+  }
+  const QByteArray bomb = qCompress(page + QByteArray(64 << 20, '\0'), 9).mid(4);
+  server_.Route("/tessera_board/",
+                TestHttpServer::Response(200, "text/html; charset=utf-8", bomb.toStdString(),
+                                         "Content-Encoding: deflate\r\n"));
+  NoticeStep& step = Run(Server());
+  EXPECT_FALSE(step.IsNoticeWindowLoaded());
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  EXPECT_EQ(messages_.shown()[0].text, kServerUnreachable);
+  EXPECT_EQ(messages_.shown()[0].icon, MessageIcon::Information);
+}
+
+// The notice server sends the client to another port of its host, where a notice waits: the
+// redirect is not followed, and start-up says nothing could be fetched.
+TEST_F(NoticeServerFaults, ARedirectToAnotherPortIsNotFollowed) {
+  TestHttpServer other;
+  ASSERT_TRUE(other.listening());
+  other.Route("*", TestHttpServer::Response(200, "text/html; charset=utf-8", kMarker + "別の口"));
+  server_.Route("/tessera_board/",
+                TestHttpServer::Response(302, "text/html", "moved",
+                                         "Location: http://127.0.0.1:" +
+                                             std::to_string(other.port()) + "/tessera_board/\r\n"));
+  NoticeStep& step = Run(Server());
+  EXPECT_FALSE(step.IsNoticeWindowLoaded());
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  EXPECT_EQ(messages_.shown()[0].text, kServerUnreachable);
+  EXPECT_TRUE(other.requests().empty());
 }
 
 }  // namespace

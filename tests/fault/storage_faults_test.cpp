@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's files under real faults: a full file system, a read-only folder, a file replaced
 // by a directory, a file that changes under the reader, a save killed part-way. Whatever
 // happens, the last good file stays whole.
@@ -41,7 +42,10 @@ const std::string kFileA = kDigitsA + "\r\n" + kFixedA;
 const std::string kFileB = kDigitsB + "\r\n" + kFixedB;
 const std::string kSettingsA = "1#0#0#0#1#1#1#1#1#2#3#4#5#6#7#8#9#0#1@";
 const std::string kSettingsB = "0#1#1#1#0#0#7#0#9#8#7#6#5#4#3#2#1#1#0@";
-const std::string kLogA = "\x90\x56\x94\xC5\r\n";  // 新版 CR LF in code page 932
+// A log that fills its 4 KiB block to the last byte, ending in 新版 CR LF (code page 932): on a
+// full disk not even a short entry fits in after it.
+const std::string kLogFiller = std::string(4096 - 8, '-') + "\r\n";
+const std::string kLogA = kLogFiller + "\x90\x56\x94\xC5\r\n";
 
 // The four files the program writes, with a good content each and a way to write another one.
 class ProgramFiles : public ::testing::Test {
@@ -54,11 +58,11 @@ class ProgramFiles : public ::testing::Test {
     WriteBytes(folder.File("AppData.dat"), kSettingsA);
     WriteBytes(folder.File("InfoLog.txt"), kLogA);
   }
-  void ExpectGoodFilesKept() {
+  void ExpectGoodFilesKept(const std::string& log = kLogA) {
     EXPECT_EQ(ReadBytes(folder.File("tessera_board.dat")), kFileA);
     EXPECT_EQ(ReadBytes(folder.File("puzzle.dat")), kFileA);
     EXPECT_EQ(ReadBytes(folder.File("AppData.dat")), kSettingsA);
-    EXPECT_EQ(ReadBytes(folder.File("InfoLog.txt")), kLogA);
+    EXPECT_EQ(ReadBytes(folder.File("InfoLog.txt")), log);
   }
   // Tries to replace all four by other contents; how many writes succeeded.
   int WriteOtherContents() {
@@ -73,8 +77,7 @@ class ProgramFiles : public ::testing::Test {
     written += WritePuzzleFile(board, state, no_yield);
     state.TimerCounting = 0;
     written += SaveSettings(state);
-    state.NoticeLog = "別の告知\r\n";
-    written += WriteNoticeLog(state);
+    written += AppendNoticeLog(state, "別の告知\r\n");
     return written;
   }
   // Leftovers such as temporary files: the names besides the program's own.
@@ -118,6 +121,21 @@ TEST_F(FullDisk, EveryWriteFailsAndKeepsTheLastGoodFileThenWorksOnceThereIsRoom)
   EXPECT_EQ(ReadBytes(folder.File("tessera_board.dat")), kFileB);
 }
 
+// An entry that only partly fits in what the log's last block has left: the part written is
+// taken back, so no half notice stands in the log for good.
+TEST_F(FullDisk, ANoticeThatOnlyPartlyFitsIsNotHalfAdded) {
+  SmallDisk disk(folder.path(), 64 * 1024);
+  if (!disk.failure().empty()) GTEST_SKIP() << "no small file system: " << disk.failure();
+  const std::string log = std::string(4096 - 10, '-') + "\r\n" + "ab\r\n";  // 4 bytes left
+  WriteBytes(folder.File("InfoLog.txt"), log);
+  disk.Fill();
+  EXPECT_FALSE(AppendNoticeLog(state, "別の告知\r\n"));
+  EXPECT_EQ(ReadBytes(folder.File("InfoLog.txt")), log);
+  disk.Free();
+  EXPECT_TRUE(AppendNoticeLog(state, "別の告知\r\n"));
+  EXPECT_EQ(ReadBytes(folder.File("InfoLog.txt")), log + "\x95\xCA\x82\xCC\x8D\x90\x92\x6D\r\n");
+}
+
 // /dev/full behind a link where a file should be: nothing is written to it, and the device is
 // never swapped for a plain file. Read, it is refused without a byte taken.
 TEST_F(FullDisk, ALinkToDevFullIsRefusedAndLeftAlone) {
@@ -159,8 +177,12 @@ TEST_F(ReadOnly, WritesFailReadsWorkAndNothingIsLeftBehind) {
   if (!read_only.failure().empty()) GTEST_SKIP() << read_only.failure();
   SCOPED_TRACE(read_only.how());
 
-  EXPECT_EQ(WriteOtherContents(), 0);
-  ExpectGoodFilesKept();
+  // The log is only added to, and a folder without write permission (or an immutable one)
+  // leaves the file in it writable: only a read-only file system stops that write too.
+  const bool log_added = std::string(read_only.how()) != "read-only bind mount";
+  EXPECT_EQ(WriteOtherContents(), log_added ? 1 : 0);
+  const std::string added = "\x95\xCA\x82\xCC\x8D\x90\x92\x6D\r\n";  // 別の告知
+  ExpectGoodFilesKept(log_added ? kLogA + added : kLogA);
   EXPECT_TRUE(StrayNames().empty());
 
   AppState next;
@@ -171,7 +193,7 @@ TEST_F(ReadOnly, WritesFailReadsWorkAndNothingIsLeftBehind) {
   EXPECT_EQ(next.FileDigitsText, kDigitsA);
   EXPECT_EQ(LoadSettings(next), SettingsLoad::Loaded);
   EXPECT_EQ(ReadNoticeLog(next), NoticeLogRead::Read);
-  EXPECT_EQ(next.NoticeLog, "新版\r\n");
+  EXPECT_EQ(next.NoticeLog, kLogFiller + "新版\r\n" + (log_added ? "別の告知\r\n" : ""));
 }
 
 using ReplacedByADirectory = ProgramFiles;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loopback HTTP server whose answer is written by a function, byte stream by byte stream, on a
 // thread of its own: for servers that never stop sending or send one byte a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's file commands under real faults: a full file system, a read-only folder, a file
 // replaced by a directory, a file that goes away between Open's length test and its read. The
 // user is told what the commands tell, the program goes on where it should, and the last good
@@ -46,7 +47,7 @@ TEST(FullDisk, QuickSaveSaysItFailedKeepsTheOldFileAndWorksOnceThereIsRoom) {
   h.board.SetDigit(2, 6);
   disk.Fill();
 
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_EQ(h.messages.shown().back().icon, MessageIcon::Exclamation);
   EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
@@ -55,7 +56,7 @@ TEST(FullDisk, QuickSaveSaysItFailedKeepsTheOldFileAndWorksOnceThereIsRoom) {
   EXPECT_EQ(h.state.IsBusy, 0);
 
   disk.Free();
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed, kAskSave}));
   EXPECT_EQ(h.ReadFile("tessera_board.dat").substr(0, 3), "536");
 }
@@ -71,7 +72,7 @@ TEST(FullDisk, SaveAsSaysItFailedKeepsTheProgramAndTheOldPuzzleFile) {
   disk.Fill();
 
   h.dialogs.answers.push_back(h.Path("old.dat"));
-  Click(h.window->Command7);
+  Click(Ctl<QPushButton>(h.window, "Command7"));
   EXPECT_EQ(h.Texts(), Texts{kSaveAsFailed});
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
   EXPECT_FALSE(h.window->finished());
@@ -114,7 +115,7 @@ TEST(ReadOnlyFolder, StartsFromItsFilesRefusesToSaveAndClosesWithoutChangingThem
   EXPECT_EQ(h.state.Difficulty, 4);
 
   h.board.SetDigit(2, 6);
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_FALSE(h.window->finished());
 
@@ -134,7 +135,7 @@ TEST(ReplacedByADirectory, TheQuickSaveFailsAndTheDirectoryIsLeftWhole) {
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
   h.WriteFile("tessera_board.dat/inside", "keep");
 
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts(), (Texts{kAskSave, kQuickSaveFailed}));
   EXPECT_FALSE(h.window->finished());
   // The quick save at exit fails too, silently.
@@ -179,7 +180,7 @@ TEST(ChangedAfterItsLengthTest, OpenSaysWhatTheReadFound) {
       c.change(path);
     };
     h.dialogs.answers.push_back(path);
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     h.yield.onYield = nullptr;
     EXPECT_TRUE(changed);
     EXPECT_EQ(h.Texts(), Texts{c.told});
@@ -192,7 +193,7 @@ TEST(ChangedAfterItsLengthTest, OpenSaysWhatTheReadFound) {
     // The program goes on: a good file opens.
     h.WriteFile("good.dat", BoardFile(std::string(81, '1'), std::string(81, 't')));
     h.dialogs.answers.push_back(h.Path("good.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     EXPECT_EQ(DigitsOf(h.board), std::string(81, '1'));
   }
 }

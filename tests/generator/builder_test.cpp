@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complete-grid builder and its screens, with each draw pinned by a scripted list of r.
 #include <gtest/gtest.h>
 

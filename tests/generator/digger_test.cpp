@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hole digging, the acceptance screens and the refill passes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library against the literal model of the rules: same grids and puzzles, the same number of
 // draws, yields and progress steps, and the same state wherever a cancel lands.
 #include <gtest/gtest.h>

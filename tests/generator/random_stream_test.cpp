@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buffered stream against std::mt19937 and Mt19937Random.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A slow, literal model of the generator for the tests to hold the library against: digit texts,
 // text sort keys and cell lists as two-digit texts, every step in the order the rules give it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hooks for the generator tests: scripted and counted draws, counted yields and progress steps,
 // each able to raise a stop flag at a chosen moment.

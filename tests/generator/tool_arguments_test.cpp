@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board_gen's refusals of bad arguments, run as a user would. Each run is cut off after
 // a while, so an argument that slips through into an endless generation fails instead of hanging.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board_gen run as a user runs it: its output, its exit status, its messages.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every finished grid is a complete grid without deadly rectangles, over many thousand runs. The
 // runs are split over a few threads, each with states of its own.
 #include <gtest/gtest.h>

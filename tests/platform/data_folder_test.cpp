@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files: portable copy, installed program, --folder.
 #include "platform/data_folder.h"
 

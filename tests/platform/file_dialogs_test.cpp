@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real save dialog, answered with a name and the Return key as a user would.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/http_fetch.h"
 #include "tests/platform/http_test_server.h"
@@ -127,28 +130,75 @@ TEST_F(HttpFetchTest, KeepsAtMostOneMebibyteOfBody) {
   EXPECT_EQ(result.body, body.substr(0, 1u << 20));
 }
 
-TEST_F(HttpFetchTest, FollowsARedirectOnTheSameHostOnly) {
-  server_.Route("/tessera_board/",
-                TestHttpServer::Response(302, "text/html", "moved",
-                                         "Location: /tessera_board/index.html\r\n"));
-  server_.Route("/tessera_board/index.html", TestHttpServer::Response(200, "text/html", "here"));
-  HttpFetchResult result = Get(Page());
+TEST_F(HttpFetchTest, FollowsARedirectOnTheSameHostAndPortOnly) {
+  const std::string here = "http://127.0.0.1:" + std::to_string(server_.port());
+  for (const std::string& location :
+       {std::string("/tessera_board/index.html"), here + "/tessera_board/index.html"}) {
+    server_.Route("/tessera_board/", TestHttpServer::Response(302, "text/html", "moved",
+                                                              "Location: " + location + "\r\n"));
+    server_.Route("/tessera_board/index.html", TestHttpServer::Response(200, "text/html", "here"));
+    const HttpFetchResult result = Get(Page());
+    EXPECT_TRUE(result.ok) << location << ": " << result.error;
+    EXPECT_EQ(result.body, "here") << location;
+  }
+
+  // Another port of the same host, and another host: neither is asked.
+  TestHttpServer other_port;
+  ASSERT_TRUE(other_port.listening());
+  other_port.Route("*", TestHttpServer::Response(200, "text/html", "other port"));
+  std::vector<std::pair<std::string, TestHttpServer*>> elsewhere = {
+      {"http://127.0.0.1:" + std::to_string(other_port.port()) + "/tessera_board/", &other_port}};
+  TestHttpServer other_host("127.0.0.2");
+  if (other_host.listening()) {
+    other_host.Route("*", TestHttpServer::Response(200, "text/html", "other host"));
+    elsewhere.emplace_back(
+        "http://127.0.0.2:" + std::to_string(other_host.port()) + "/tessera_board/", &other_host);
+  }
+  for (const auto& [address, server] : elsewhere) {
+    ASSERT_TRUE(Get(address).ok) << address;  // it does answer when asked directly
+    server_.Route("/tessera_board/", TestHttpServer::Response(302, "text/html", "moved",
+                                                              "Location: " + address + "\r\n"));
+    const HttpFetchResult result = Get(Page());
+    EXPECT_FALSE(result.ok) << address;
+    EXPECT_EQ(result.body, "") << address;
+    EXPECT_EQ(server->requests().size(), 1u) << address;  // only the direct request
+  }
+}
+
+// The transfer fails while the body comes, whatever the status says: a compression bomb (Qt stops
+// it with "Decompression failed"), broken compression, a connection lost mid-body. Nothing was
+// fetched, and no part of the body is handed on.
+TEST_F(HttpFetchTest, ABodyThatFailsOnTheWayIsNothingFetched) {
+  const QByteArray page = "<p>tessera_boardお知らせ：告知</p>";
+  const QByteArray bomb = qCompress(page + QByteArray(64 << 20, '\0'), 9).mid(4);  // zlib stream
+  struct Case {
+    const char* name;
+    std::string response;
+  };
+  const Case cases[] = {
+      {"bomb, 200", TestHttpServer::Response(200, "text/html", bomb.toStdString(),
+                                             "Content-Encoding: deflate\r\n")},
+      {"bomb, 404", TestHttpServer::Response(404, "text/html", bomb.toStdString(),
+                                             "Content-Encoding: deflate\r\n")},
+      {"broken gzip, 200", TestHttpServer::Response(200, "text/html", page.toStdString(),
+                                                    "Content-Encoding: gzip\r\n")},
+      {"lost mid-body, 200",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + page.toStdString()},
+  };
+  for (const Case& c : cases) {
+    server_.Route("*", c.response);
+    const HttpFetchResult result = Get(Page());
+    EXPECT_FALSE(result.ok) << c.name;
+    EXPECT_EQ(result.body, "") << c.name;
+    EXPECT_FALSE(result.error.empty()) << c.name;
+  }
+  // The same page, compressed whole, comes.
+  server_.Route("*",
+                TestHttpServer::Response(200, "text/html", qCompress(page, 9).mid(4).toStdString(),
+                                         "Content-Encoding: deflate\r\n"));
+  const HttpFetchResult result = Get(Page());
   EXPECT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.body, "here");
-
-  TestHttpServer other("127.0.0.2");
-  if (!other.listening()) GTEST_SKIP() << "no second loopback address";
-  const std::string elsewhere =
-      "http://127.0.0.2:" + std::to_string(other.port()) + "/tessera_board/";
-  other.Route("*", TestHttpServer::Response(200, "text/html", "elsewhere"));
-  ASSERT_EQ(Get(elsewhere).body, "elsewhere");  // the other host does answer
-
-  server_.Route("/tessera_board/", TestHttpServer::Response(302, "text/html", "moved",
-                                                            "Location: " + elsewhere + "\r\n"));
-  result = Get(Page());
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.body, "");
-  EXPECT_EQ(other.requests().size(), 1u);  // only the direct request above
+  EXPECT_EQ(result.body, page.toStdString());
 }
 
 TEST_F(HttpFetchTest, StopsWaitingWhenAskedTo) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the fetch tests, on a thread of its own so that it answers
 // whatever the window's thread is doing. Connections are served one after another.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Single-copy guard and termination signals, on the offscreen platform.
 add_executable(instance_tests
   ${CMAKE_CURRENT_LIST_DIR}/instance_main_test.cpp

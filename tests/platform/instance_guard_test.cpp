@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instance_guard.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -97,6 +99,75 @@ TEST_F(InstanceGuardTest, WithoutARuntimeFolderTheLockGoesToAPrivateTmpFolder) {
   struct stat st;
   ASSERT_EQ(stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Someone got /tmp/tessera_board-<uid> first (the test's own /tmp stands in for the real one):
+// the lock goes into the program folder, and it holds there against a second copy, also against
+// one whose own environment offers a runtime folder.
+TEST_F(InstanceGuardTest, AHostileTmpFolderMovesTheLockIntoTheProgramFolder) {
+  const char* const kinds[] = {"a file", "a link to a folder", "a folder open to all",
+                               "another user's folder"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir tmp, other;
+    ASSERT_TRUE(tmp.isValid() && other.isValid());
+    const std::string taken =
+        tmp.path().toStdString() + "/tessera_board-" + std::to_string(getuid());
+    const std::string what = kind;
+    if (what == "a file") {
+      QFile file(QString::fromStdString(taken));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else if (what == "a link to a folder") {
+      ASSERT_EQ(symlink(other.path().toStdString().c_str(), taken.c_str()), 0);
+    } else {
+      ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+      if (what == "a folder open to all") {
+        ASSERT_EQ(chmod(taken.c_str(), 0777), 0);
+      } else if (getuid() != 0) {
+        continue;  // only root can give a folder away
+      } else {
+        ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+      }
+    }
+    LockPlaces places;
+    places.runtimeDir.clear();
+    places.tmpDir = tmp.path().toStdString();
+    const std::string inFolder = A() + kFolderLockName;
+    EXPECT_EQ(InstanceGuard::LockPath(A(), places), inFolder);
+
+    auto first = InstanceGuard::TryAcquire(A(), places);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Holds());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(inFolder)));
+    EXPECT_EQ(InstanceGuard::TryAcquire(A(), places), nullptr);
+    EXPECT_EQ(InstanceGuard::TryAcquire(A()), nullptr);  // the runtime folder of the fixture
+    EXPECT_TRUE(RuntimeEntries().isEmpty()) << RuntimeEntries().join(",").toStdString();
+
+    first.reset();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(inFolder)));
+    auto next = InstanceGuard::TryAcquire(A(), places);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->Holds());
+    // What was planted is left as it was.
+    struct stat st;
+    EXPECT_EQ(lstat(taken.c_str(), &st), 0);
+  }
+}
+
+// Not even a file can be made in the program folder: the folder itself is locked.
+TEST_F(InstanceGuardTest, WithNowhereToMakeALockFileTheFolderItselfIsLocked) {
+  ASSERT_EQ(mkdir((A() + kFolderLockName).c_str(), 0700), 0);
+  LockPlaces places;
+  places.runtimeDir.clear();
+  places.tmpDir.clear();
+  auto first = InstanceGuard::TryAcquire(A(), places);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Holds());
+  EXPECT_EQ(InstanceGuard::TryAcquire(A(), places), nullptr);
+  EXPECT_NE(InstanceGuard::TryAcquire(B(), places), nullptr);
+  first.reset();
+  EXPECT_NE(InstanceGuard::TryAcquire(A(), places), nullptr);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(A() + kFolderLockName)).isDir());
 }
 
 // A copy that is killed never gets to release anything: the system must.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard and termination tests need an application object for the event loop and for the
 // platform name; they run on the offscreen platform.
 #include <gtest/gtest.h>

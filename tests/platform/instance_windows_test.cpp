@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy counter on a real X server: a private Xvfb started for this executable. Without Xvfb
 // the tests skip.
 #include <fcntl.h>

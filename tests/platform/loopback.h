@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The socket work the tests' little HTTP servers share: a listener on a port the system picks,
 // waits that give up once the server is stopping, and reading a request up to its blank line.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound cues: the command strings, and real playback of the built sound files.
 add_executable(sound_tests sound_commands_test.cpp sound_playback_test.cpp)
 target_link_libraries(sound_tests PRIVATE tb_platform Qt6::Multimedia Qt6::Test GTest::gtest_main)

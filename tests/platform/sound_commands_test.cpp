@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/media_control.h"
+#include "platform/media_command.h"
 #include "platform/sounds.h"
 
 namespace tb {
@@ -69,14 +71,45 @@ TEST(ParseMediaCommand, SplitsTheCommandStrings) {
       {"stop", V::Unknown, "", "", std::nullopt},
       {"", V::Unknown, "", "", std::nullopt},
       {"rewind WAVdata2", V::Unknown, "", "", std::nullopt},
+      // The path runs to the last quote: quotes, blanks and "alias" inside it stay in it.
+      {"open \"/d/a\"b/sound1.mp3\" alias WAVdata2", V::Open, "WAVdata2", "/d/a\"b/sound1.mp3",
+       std::nullopt},
+      {"open \"/d/\"\"/sound1.mp3\" alias WAVdata2", V::Open, "WAVdata2", "/d/\"\"/sound1.mp3",
+       std::nullopt},
+      {"open \"/d/x\" alias Evil \"y/sound1.mp3\" alias WAVdata2", V::Open, "WAVdata2",
+       "/d/x\" alias Evil \"y/sound1.mp3", std::nullopt},
+      {"open \"/d/end\"\" alias A", V::Open, "A", "/d/end\"", std::nullopt},
+      {"open \"/d/\"alias X", V::Open, "X", "/d/", std::nullopt},
   };
   for (const ParseCase& c : cases) {
     const MediaCommand parsed = ParseMediaCommand(c.text);
     EXPECT_EQ(parsed.verb, c.verb) << c.text;
-    if (c.verb == V::Unknown) continue;
+    // An unknown command carries nothing the player could act on.
     EXPECT_EQ(parsed.alias, c.alias) << c.text;
     EXPECT_EQ(parsed.path, c.path) << c.text;
     EXPECT_EQ(parsed.fromMs, c.fromMs) << c.text;
+  }
+}
+
+// Whatever the folder is called, the open command brings its path to the player whole.
+TEST(SoundCommands, AnyFolderNameComesThroughTheOpenCommands) {
+  const std::vector<std::string> folders = {
+      "/home/u/a\"b/",         "/home/u/\"/",
+      "/home/u/x\" alias Y/",  "/home/u/\" alias WAVdata9 \"/",
+      "/home/u/ends in \"\"/", "/home/u/tab\tand\nline/",
+      "/home/u/\xFF\xFE\"/",
+  };
+  for (const std::string& folder : folders) {
+    RecordingMediaControl media;
+    OpenSounds(media, folder);
+    ASSERT_EQ(media.commands().size(), 2u);
+    const MediaCommand solved = ParseMediaCommand(media.commands()[0]);
+    const MediaCommand hover = ParseMediaCommand(media.commands()[1]);
+    EXPECT_EQ(solved.verb, MediaCommand::Verb::Open) << folder;
+    EXPECT_EQ(solved.path, folder + "sound1.mp3");
+    EXPECT_EQ(solved.alias, "WAVdata2") << folder;
+    EXPECT_EQ(hover.path, folder + "sound2.mp3");
+    EXPECT_EQ(hover.alias, "WAVdata3") << folder;
   }
 }
 

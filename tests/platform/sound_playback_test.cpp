@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the real sound files through Qt Multimedia, on a machine that may have no audio device.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAudioOutput>
 #include <QDir>
@@ -9,8 +13,13 @@
 #include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/media_control.h"
 #include "platform/sounds.h"
@@ -57,6 +66,12 @@ bool PlaysToItsEnd(const QMediaPlayer& player) {
 
 void CopyFile(const std::string& from, const QString& to) {
   ASSERT_TRUE(QFile::copy(QString::fromStdString(from), to)) << to.toStdString();
+}
+
+// By bytes, so that a name that is not UTF-8 is made as it is.
+void CopyFileBytes(const std::string& from, const std::string& to) {
+  std::error_code error;
+  ASSERT_TRUE(std::filesystem::copy_file(from, to, error)) << to << ": " << error.message();
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -180,6 +195,105 @@ TEST_F(SoundPlayback, FolderWithBlanksAndJapaneseLoads) {
   EXPECT_EQ(Hover().mediaStatus(), QMediaPlayer::LoadedMedia);
   PlayHoverSound(media_);
   EXPECT_TRUE(PlaysToItsEnd(Hover()));
+}
+
+// Folder names that a command string could break on: quotes, the word alias, bytes that are not
+// UTF-8.
+TEST_F(SoundPlayback, AFolderNameWithQuotesReachesThePlayer) {
+  // Made and removed by bytes: QTemporaryDir cannot remove a name that is not UTF-8.
+  std::string top = (std::filesystem::temp_directory_path() / "tb-sounds-XXXXXX").string();
+  ASSERT_NE(mkdtemp(top.data()), nullptr);
+  struct Remove {
+    std::string path;
+    ~Remove() { std::filesystem::remove_all(path); }
+  } remove{top};
+  for (const std::string name : {"a\"b", "x\" alias WAVdata3 \"y", "\"\"", "\xFF\xFE\"\x82"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = top + "/" + name + "/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    CopyFileBytes(kSoundFolder + "sound1.mp3", folder + "sound1.mp3");
+    CopyFileBytes(kSoundFolder + "sound2.mp3", folder + "sound2.mp3");
+    QtMediaControl media;
+    OpenSounds(media, folder);
+    QMediaPlayer& solved = *media.Player("WAVdata2");
+    QMediaPlayer& hover = *media.Player("WAVdata3");
+    WaitUntilSettled(solved);
+    WaitUntilSettled(hover);
+    EXPECT_EQ(solved.mediaStatus(), QMediaPlayer::LoadedMedia);
+    EXPECT_EQ(hover.mediaStatus(), QMediaPlayer::LoadedMedia);
+    EXPECT_GE(solved.duration(), 700);  // the chime, not the tick
+    EXPECT_LE(hover.duration(), 150);
+    CloseSounds(media);
+  }
+}
+
+// Tells whether anything opened the named pipe for reading, and lets such an opener go on
+// (a reader waits in open() until a writer comes), so that the test ends either way.
+class PipeWatch {
+ public:
+  explicit PipeWatch(std::string path) : path_(std::move(path)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {  // only succeeds while someone has it open for reading
+          opened_ = true;
+          close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~PipeWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  std::thread thread_;
+};
+
+// A named pipe, a folder or a device as the solved sound: never opened, silence, and the hover
+// sound beside it still plays. Found here: the backend opened a named pipe itself and waited in
+// open() for good.
+TEST_F(SoundPlayback, NonRegularFilesGiveSilenceWithoutBeingOpened) {
+  const char* const kinds[] = {"named pipe", "folder", "link to /dev/zero"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string folder = temp.path().toStdString() + "/";
+    const std::string solvedPath = folder + "sound1.mp3";
+    const std::string what = kind;
+    if (what == "named pipe") {
+      ASSERT_EQ(mkfifo(solvedPath.c_str(), 0600), 0);
+    } else if (what == "folder") {
+      ASSERT_EQ(mkdir(solvedPath.c_str(), 0700), 0);
+    } else {
+      ASSERT_EQ(symlink("/dev/zero", solvedPath.c_str()), 0);
+    }
+    CopyFileBytes(kSoundFolder + "sound2.mp3", folder + "sound2.mp3");
+    std::optional<PipeWatch> watch;
+    if (what == "named pipe") watch.emplace(solvedPath);
+
+    QtMediaControl media;
+    OpenSounds(media, folder);
+    QMediaPlayer& solved = *media.Player("WAVdata2");
+    QMediaPlayer& hover = *media.Player("WAVdata3");
+    WaitUntilSettled(solved);
+    EXPECT_EQ(solved.mediaStatus(), QMediaPlayer::InvalidMedia);
+    PlaySolvedSound(media);
+    EXPECT_EQ(solved.playbackState(), QMediaPlayer::StoppedState);
+    PlayHoverSound(media);
+    EXPECT_TRUE(PlaysToItsEnd(hover));
+    CloseSounds(media);
+    if (watch) {
+      EXPECT_FALSE(watch->opened());
+    }
+  }
 }
 
 struct BrokenFileCase {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play model's rules, without a window: command enabling, the timer, the guard and the close
 // that waits for a running step.
 #include "play/play_model.h"
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "core/answer_check.h"
+#include "core/digit_colours.h"
+#include "core/memo_rules.h"
+#include "core/random.h"
 
 namespace tb {
 namespace {
@@ -35,7 +39,16 @@ class RecordingView final : public PlayView {
   void TimerTextChanged() override {}
   void TicksChanged(bool running) override { ticking = running; }
   void PadClosed() override { ++padsClosed; }
+  void PadPlaced() override { ++padsPlaced; }
+  void PadPainted() override {}
+  void HoverFrameHidden() override {}
+  void HoverFrameParked() override {}
+  void ProgressShown() override { ++progressShown; }
+  void ProgressDigging() override {}
+  void ProgressParked() override {}
   void OptionsHidden() override { ++optionsHidden; }
+  void OptionsShown() override {}
+  void OptionsClosed() override {}
   void OverlayRaised(int cell, bool raised) override {
     if (raised) {
       raisedOverlays.insert(cell);
@@ -56,7 +69,8 @@ class RecordingView final : public PlayView {
   void DeferredClose() override { ++closes; }
 
   bool ticking = false;
-  int padsClosed = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
+  int progressShown = 0;
+  int padsClosed = 0, padsPlaced = 0, optionsHidden = 0, solvedSounds = 0, closes = 0;
   std::set<int> raisedOverlays, hiddenStrips;
 
  private:
@@ -68,6 +82,17 @@ int SolvedDigit(int cell) {
   const int r = cell / 9, c = cell % 9;
   return (3 * r + r / 3 + c) % 9 + 1;
 }
+
+// Runs `onYield` at each yield, as an event that arrives meanwhile would.
+class HookedYield final : public YieldHook {
+ public:
+  void Yield() override {
+    ++count;
+    if (onYield) onYield();
+  }
+  long count = 0;
+  std::function<void()> onYield;
+};
 
 struct Play {
   Play() : model(state, board, yield, boxes), view(model) {
@@ -89,7 +114,7 @@ struct Play {
   }
   AppState state;
   Board board;
-  NoYield yield;
+  HookedYield yield;
   AnsweringBoxes boxes;
   PlayModel model;
   RecordingView view;
@@ -554,6 +579,189 @@ TEST(ResetCommands, EachClearsItsShareOfTheBoard) {
   }
   EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");
   EXPECT_EQ(p.state.BoardSaved, 0);
+}
+
+TEST(Pad, OpensInTheModeTheClickAndTheCellAllow) {
+  struct Case {
+    const char* name;
+    bool filled;
+    bool memosShown;
+    bool strip;  // the click came on the memo strip
+    bool right;
+    bool opens;
+    bool forMemos;
+  };
+  const std::vector<Case> cases = {
+      {"left on an empty cell", false, true, false, false, true, false},
+      {"right on an empty cell", false, true, false, true, true, true},
+      {"right on a filled cell", true, true, false, true, false, false},
+      {"right while memos are hidden", false, false, false, true, true, false},
+      {"left on a filled cell", true, true, false, false, true, false},
+      {"right on an empty cell's strip", false, true, true, true, true, true},
+      {"right on a filled cell's strip", true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    if (c.filled) p.board.SetDigit(10, 4);
+    p.model.SetMemosShown(c.memosShown);
+    if (c.strip) {
+      p.model.OnMemoStripClick(10, c.right);
+    } else {
+      p.model.OnCellClick(10, c.right);
+    }
+    EXPECT_EQ(p.state.IsPadOpen == 1, c.opens) << c.name;
+    EXPECT_EQ(p.model.Enabled(C::Level), !c.opens) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(p.model.PadForMemos(), c.forMemos) << c.name;
+      EXPECT_EQ(p.model.PadErasesSomething(), c.filled) << c.name;
+    }
+  }
+  Play open;
+  open.model.OnCellClick(3, false);
+  open.model.OnCellClick(4, false);  // only closes the pad
+  EXPECT_EQ(open.state.IsPadOpen, 0);
+  EXPECT_EQ(open.state.CurrentCell, 3);
+}
+
+TEST(Pad, KeysWriteDigitsMemosAndErase) {
+  Play p;
+  p.model.StartTimer();
+  p.model.OnCellClick(0, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[0].Digit, 7);
+  EXPECT_EQ(p.state.IsPadOpen, 0);
+  EXPECT_TRUE(p.model.Enabled(C::Fix));
+
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(2);
+  p.model.OnCellClick(1, true);
+  p.model.OnPadKey(0);
+  EXPECT_EQ(p.board[1].Memo, "31");
+  p.model.OnCellClick(1, true);
+  EXPECT_TRUE(p.model.PadErasesSomething());
+  p.model.OnPadKey(kKeyBackSpace);
+  EXPECT_EQ(p.board[1].Memo, "3");
+
+  // A digit clears the cell's memo; the duplicate is kept and told.
+  p.state.AlwaysCheckDuplicates = 1;
+  p.model.OnCellClick(1, false);
+  p.model.OnPadKey(6);
+  EXPECT_EQ(p.board[1].Digit, 7);
+  EXPECT_EQ(p.board[1].Memo, "");
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"数値の重複があります。"});
+
+  // Emptying the board halts the ticks; the pause is still offered.
+  for (int cell : {0, 1}) {
+    p.model.OnCellClick(cell, false);
+    p.model.OnPadKey(kKeyDel);
+  }
+  EXPECT_EQ(p.board[0].Digit, 0);
+  EXPECT_FALSE(p.view.ticking);
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_FALSE(p.model.Enabled(C::Fix));
+}
+
+TEST(OptionsCommands, TheSharedColourQuestionKeepsThePanelOpenUnlessYes) {
+  Play p;
+  p.state.DigitColours = {1, 2, 3, 4, 5, 6, 7, 8, 8};
+  p.state.ColourDigits = 1;
+  p.board.SetDigit(0, 9);
+  p.model.OnOptions();
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  p.model.OnOptions();  // already open: nothing
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown, std::vector<std::string>{"同じ色が使われていますがよろしいですか？"});
+  EXPECT_EQ(p.state.IsOptionsOpen, 1);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[8]);  // recoloured before the question
+  p.boxes.answers = {MessageAnswer::Yes};
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+
+  p.model.OnColourDigits(false);
+  EXPECT_EQ(p.board[0].DigitColour, ColourTable[1]);
+  p.state.NoSameColourWarning = 1;
+  p.model.OnOptions();
+  p.model.OnOptionsClose();
+  EXPECT_EQ(p.boxes.shown.size(), 2u);
+  EXPECT_EQ(p.state.IsOptionsOpen, 0);
+}
+
+TEST(Generation, APuzzleOfTheLevelWithItsGivensFixedAndTheTimerRunning) {
+  Play p;
+  Mt19937Random random(7);
+  NoProgress progress;
+  p.model.OnGenerate([] { return 7; }, random, progress);
+  int givens = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    if (p.board[i].Digit == 0) continue;
+    ++givens;
+    ASSERT_TRUE(p.board[i].Fixed) << i;
+  }
+  EXPECT_GT(givens, 17);
+  EXPECT_LT(givens, kCellCount);
+  EXPECT_EQ(p.state.Difficulty, 7);
+  EXPECT_EQ(p.state.MaxHolesPerBox, 5);
+  EXPECT_EQ(p.model.Caption(C::Fix), "固定解除(&E)");
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_EQ(p.EnabledSet(), kPuzzle);
+  EXPECT_EQ(p.state.IsGenerating, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+  EXPECT_EQ(p.view.progressShown, 1);
+  EXPECT_TRUE(p.boxes.shown.empty());  // the empty board counted as saved
+}
+
+// Wherever the cancel lands, the board is empty or the whole puzzle with its givens fixed, never
+// half of it, and the timer stands still with its start offered.
+TEST(Generation, ACancelAtAnyPointLeavesNoHalfPuzzleAndTheTimerReset) {
+  Play probe;
+  Mt19937Random probeRandom(11);
+  NoProgress progress;
+  probe.model.OnGenerate([] { return 4; }, probeRandom, progress);
+  const long yields = probe.yield.count;
+  ASSERT_GT(yields, 1000);
+  std::vector<long> points;
+  // A cancel before the generation starts is forgotten with the last run's; these come after.
+  for (long at = 400; at < yields - 600; at += yields / 40) points.push_back(at);
+  for (long at = yields - 600; at <= yields; at += 20) points.push_back(at);
+  for (const long at : points) {
+    Play p;
+    p.model.StartTimer();
+    Mt19937Random random(11);
+    p.yield.onYield = [&] {
+      if (p.yield.count == at) p.model.OnCancelGeneration();
+    };
+    p.model.OnGenerate([] { return 4; }, random, progress);
+    bool empty = true, whole = true;
+    for (int i = 0; i < kCellCount; ++i) {
+      if (p.board[i].Digit != 0) empty = false;
+      if (p.board[i].Digit != probe.board[i].Digit || p.board[i].Fixed != probe.board[i].Fixed) {
+        whole = false;
+      }
+    }
+    EXPECT_TRUE(empty || whole) << "cancel at " << at;
+    EXPECT_EQ(p.EnabledSet(), empty ? kEmptyBoard : kPuzzle) << "cancel at " << at;
+    EXPECT_FALSE(p.model.TimerRunning()) << "cancel at " << at;
+    EXPECT_FALSE(p.view.ticking) << "cancel at " << at;
+    EXPECT_EQ(p.model.TimerText(), "") << "cancel at " << at;
+    EXPECT_EQ(p.state.IsGenerating, 0) << "cancel at " << at;
+    EXPECT_EQ(p.state.IsBusy, 0) << "cancel at " << at;
+  }
+}
+
+TEST(Generation, AnUnsavedBoardStaysWhenTheQuestionIsDeclined) {
+  Play p;
+  p.Fill(9);
+  Mt19937Random random(1);
+  NoProgress progress;
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnGenerate([] { return 1; }, random, progress);
+  EXPECT_EQ(p.boxes.shown,
+            std::vector<std::string>{"保存されていない表示がありますが問題を作成しますか？"});
+  EXPECT_EQ(p.board[8].Digit, SolvedDigit(8));
+  EXPECT_EQ(p.state.IsBusy, 0);
+  EXPECT_EQ(p.view.progressShown, 0);
 }
 
 }  // namespace

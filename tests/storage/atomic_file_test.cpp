@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +133,58 @@ TEST(AtomicWrite, RelativePathLandsInTheWorkingFolder) {
   std::filesystem::current_path(previous);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ReadBytes(folder.File("x.dat")), "content");
+}
+
+// Names planted beforehand, the ones older copies would have taken next and links among them:
+// the write still goes through, and nothing planted is written to or followed.
+TEST(AtomicWrite, PlantedTemporaryNamesDoNotStopAWrite) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  Names planted;
+  for (int n = 0; n < 100; ++n) {
+    const std::string name = ".tb-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    if (n % 2 == 0) {
+      WriteBytes(folder.File(name), "planted");
+    } else {
+      std::filesystem::create_symlink(elsewhere.File(name), folder.File(name));
+    }
+    planted.push_back(name);
+  }
+  ASSERT_TRUE(WriteFileAtomically(folder.File("AppData.dat"), "settings"));
+  ASSERT_TRUE(WriteFileAtomically(folder.File("AppData.dat"), "settings again"));
+  EXPECT_EQ(ReadBytes(folder.File("AppData.dat")), "settings again");
+  Names expected = planted;
+  expected.push_back("AppData.dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Names(), expected);
+  EXPECT_EQ(ReadBytes(folder.File(planted[0])), "planted");
+  EXPECT_TRUE(elsewhere.Names().empty());
+}
+
+// What a copy killed in the middle of a write leaves: its temporary files go, anything else of a
+// similar name stays.
+TEST(LeftoverTemporaries, OnlyThePlainFilesOfTheProgramsOwnNamesAreRemoved) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  WriteBytes(elsewhere.File("target"), "kept");
+  const Names gone = {".tb-4242-0.tmp", ".tb-1-17.tmp", ".tb-0a1b2c3d4e5f.tmp",
+                      ".tb-zzzzzzzzzzzz.tmp"};
+  const Names kept = {"AppData.dat",      ".tb-4242-.tmp",         ".tb--1.tmp",
+                      ".tb-4242-0.tmp~",  "tb-4242-0.tmp",         ".tb-0A1B2C3D4E5F.tmp",
+                      ".tb-0a1b2c3d.tmp", ".tb-0a1b2c3d4e5f6.tmp", ".tb-1-2-3.tmp"};
+  for (const std::string& name : gone) WriteBytes(folder.File(name), "left over");
+  for (const std::string& name : kept) WriteBytes(folder.File(name), "kept");
+  std::filesystem::create_directory(folder.File(".tb-7-7.tmp"));
+  std::filesystem::create_symlink(elsewhere.File("target"), folder.File(".tb-8-8.tmp"));
+
+  EXPECT_EQ(RemoveLeftoverTemporaries(folder.path()), static_cast<int>(gone.size()));
+  Names expected = kept;
+  expected.push_back(".tb-7-7.tmp");
+  expected.push_back(".tb-8-8.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Names(), expected);
+  EXPECT_EQ(ReadBytes(elsewhere.File("target")), "kept");
+  EXPECT_EQ(RemoveLeftoverTemporaries(folder.File("missing")), 0);
 }
 
 TEST(FileLength, TellsMissingNotRegularAndSize) {

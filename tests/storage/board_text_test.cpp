@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/board_text.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,33 @@ TEST(BuildBoardText, DigitsAndFixedCellsInCellOrder) {
   EXPECT_EQ(state.DigitsText, "53" + std::string(78, '0') + "9");
   EXPECT_EQ(state.FixedText, "tf" + std::string(78, 'f') + "t");
   EXPECT_EQ(BoardFileContent(state), state.DigitsText + "\r\n" + state.FixedText);
+}
+
+TEST(TestBoardSaved, AnEmptyBoardOrTheLastSavedTextCountsAsSaved) {
+  struct Case {
+    const char* name;
+    int digitAt40;
+    bool fixed40;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"as saved", 5, true, true},
+      {"another digit", 6, true, false},
+      {"the given unfixed", 5, false, false},
+      {"emptied", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    AppState state;
+    Board board;
+    NoYield yield;
+    board.SetDigit(40, 5);
+    board.SetFixed(40, true);
+    BuildBoardText(board, state, yield);
+    board.SetFixed(40, c.fixed40);
+    board.SetDigit(40, c.digitAt40);
+    TestBoardSaved(board, state, yield);
+    EXPECT_EQ(state.BoardSaved == 1, c.saved) << c.name;
+  }
 }
 
 TEST(IsBoardText, AcceptsOnlyTwoLinesOf81FromTheirAlphabets) {

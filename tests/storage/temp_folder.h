@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real files for the storage tests: a fresh folder per test, removed with everything in it.
 #include <signal.h>

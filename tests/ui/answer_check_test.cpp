@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer check command: which message, which sound, what happens to the timer.
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct Checked : Harness {
       window->play().StopTimer();
     }
   }
-  void Click() { QTest::mouseClick(window->Command4, Qt::LeftButton); }
+  void Click() { QTest::mouseClick(Ctl<QPushButton>(window, "Command4"), Qt::LeftButton); }
   RecordingMediaControl media;
 };
 
@@ -42,9 +43,10 @@ TEST(AnswerCheckCommand, TimedCongratulationStopsAndClearsTheTimer) {
   ASSERT_EQ(h.Texts().size(), 1u);
   EXPECT_EQ(h.Texts()[0], "おめでとうございます、正解です。(タイム：00時間01分05秒)");
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Information);
-  EXPECT_FALSE(h.window->Timer1->isActive());
-  EXPECT_EQ(h.window->Command11->text(), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_TRUE(h.window->lblTimer->text().isEmpty());
+  EXPECT_FALSE(Ctl<QTimer>(h.window, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(Ctl<QLabel>(h.window, "lblTimer")->text().isEmpty());
   EXPECT_EQ(h.state.TimerMinutes, 0);
   EXPECT_EQ(h.state.TimerSeconds, 0);
   EXPECT_EQ(h.media.commands(),
@@ -60,7 +62,7 @@ TEST(AnswerCheckCommand, PausedTimeIsClearedWithThePlainCongratulation) {
   ASSERT_EQ(h.Texts().size(), 1u);
   EXPECT_EQ(h.Texts()[0], "おめでとうございます、正解です。");
   EXPECT_EQ(h.state.TimerSeconds, 0);
-  EXPECT_TRUE(h.window->lblTimer->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(h.window, "lblTimer")->text().isEmpty());
 }
 
 TEST(AnswerCheckCommand, ZeroTimeLeavesARunningTimerAndTimeOverAlone) {
@@ -69,14 +71,14 @@ TEST(AnswerCheckCommand, ZeroTimeLeavesARunningTimerAndTimeOverAlone) {
   h.SetTimer(0, 0, 0, true);
   h.Click();
   EXPECT_EQ(h.Texts().back(), "おめでとうございます、正解です。");
-  EXPECT_TRUE(h.window->Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(h.window, "Timer1")->isActive());
 
   Checked over;
   over.state.TimeOver = 1;
   over.window->play().SetTimerText("Time Over");
   over.Click();
   EXPECT_EQ(over.Texts().back(), "おめでとうございます、正解です。");
-  EXPECT_EQ(over.window->lblTimer->text(), QStringLiteral("Time Over"));
+  EXPECT_EQ(Ctl<QLabel>(over.window, "lblTimer")->text(), QStringLiteral("Time Over"));
 }
 
 TEST(AnswerCheckCommand, FaultyBoardNamesItsUnitAndPlaysNothing) {
@@ -99,7 +101,7 @@ TEST(AnswerCheckCommand, SoundOffPlaysNothingAndEmptyCellDoesNothing) {
   EXPECT_EQ(h.Texts().size(), 1u);
   EXPECT_TRUE(h.media.commands().empty());
   h.board.SetDigit(80, 0);
-  h.window->Command4->setEnabled(true);
+  Ctl<QPushButton>(h.window, "Command4")->setEnabled(true);
   h.Click();
   EXPECT_EQ(h.Texts().size(), 1u);
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 tb_ui_test(ui_files_tests
   ${CMAKE_CURRENT_LIST_DIR}/files_save_open_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files_quick_save_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A close that arrives inside a step's per-cell loop, from the step's own yield as a signal or a
 // click on the close box would: the quick save at exit holds the board as the step left it once it
 // had finished or stopped, never the half of it the loop had reached.
@@ -37,7 +38,7 @@ std::vector<Step> Steps() {
       {"showing a generated puzzle",
        Harness::EmptyBoardText(),
        {},
-       [](Harness& h) { Click(h.window->Command12); },
+       [](Harness& h) { Click(Ctl<QPushButton>(h.window, "Command12")); },
        [](Harness& h) {
          const int n = Digits(h.board);
          return h.state.IsGenerating && n > 0 && n < 20;
@@ -49,7 +50,7 @@ std::vector<Step> Steps() {
       {"fixing the givens of a generated puzzle",
        Harness::EmptyBoardText(),
        {},
-       [](Harness& h) { Click(h.window->Command12); },
+       [](Harness& h) { Click(Ctl<QPushButton>(h.window, "Command12")); },
        [](Harness& h) {
          const int fixed = FixedDigits(h.board);
          return h.state.IsGenerating && fixed > 0 && fixed < Digits(h.board) - 10;
@@ -61,13 +62,13 @@ std::vector<Step> Steps() {
       {"the fix command",
        BoardFile(sample.digits, unfixedFixed),
        {A::Yes},
-       [](Harness& h) { Click(h.window->Command2); },
+       [](Harness& h) { Click(Ctl<QPushButton>(h.window, "Command2")); },
        [](Harness& h) { return h.board[0].Fixed && !h.board[80].Fixed; },
        [](const Board& b) { EXPECT_EQ(FixedDigits(b), 5); }},
       {"the unfix command",
        sample.File(),
        {A::Yes},
-       [](Harness& h) { Click(h.window->Command2); },
+       [](Harness& h) { Click(Ctl<QPushButton>(h.window, "Command2")); },
        [](Harness& h) { return !h.board[0].Fixed && h.board[79].Fixed; },
        [](const Board& b) { EXPECT_EQ(CountIf(b, [](const Cell& c) { return c.Fixed; }), 0); }},
       {"applying an opened file",
@@ -76,7 +77,7 @@ std::vector<Step> Steps() {
        [opened](Harness& h) {
          h.WriteFile("open.dat", BoardFile(opened, std::string(81, 't')));
          h.dialogs.answers.push_back(h.Path("open.dat"));
-         Click(h.window->Command6);
+         Click(Ctl<QPushButton>(h.window, "Command6"));
        },
        [](Harness& h) { return h.board[0].Digit == 9 && h.board[80].Digit == 0; },
        [](const Board& b) {

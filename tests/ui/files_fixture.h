@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Boards as file texts, a window started on one, and a few looks at what the window shows.
 #include <gtest/gtest.h>
@@ -73,8 +74,9 @@ inline void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 // Starts the play timer from the command column and lets it count a few seconds.
 inline void RunTimerFor(Harness& h, int ticks) {
   MainWindow& w = *h.window;
-  if (w.Command11->text() != QStringLiteral("タイマー一時停止(&K)")) Click(w.Command11);
-  for (int k = 0; k < ticks; ++k) w.TimerTick();
+  if (Ctl<QPushButton>(w, "Command11")->text() != QStringLiteral("タイマー一時停止(&K)"))
+    Click(Ctl<QPushButton>(w, "Command11"));
+  for (int k = 0; k < ticks; ++k) w.OnTick();
 }
 
 }  // namespace tb::testing

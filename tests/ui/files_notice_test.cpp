@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed quick restore while a new notice is on screen: the notice window gives way to the
 // messages and goes with the program when it ends.
 #include "files_fixture.h"

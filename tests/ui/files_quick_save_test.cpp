@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "簡単保存(&H)", the restore at start-up and the quick save at exit, across real restarts.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +22,9 @@ TEST(QuickSave, SavedBoardComesBackAtTheNextStartWithoutMemos) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     h.board.SetMemo(2, "46");
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
     EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
     EXPECT_EQ(h.ReadFile("tessera_board.dat"), sample.File());
@@ -36,13 +37,15 @@ TEST(QuickSave, SavedBoardComesBackAtTheNextStartWithoutMemos) {
     EXPECT_EQ(FixedOf(again.board), sample.fixed);
     EXPECT_TRUE(again.board[2].Memo.empty());
     MainWindow& w = *again.window;
-    EXPECT_EQ(w.Command2->text(), QStringLiteral("固定解除(&E)"));
-    EXPECT_TRUE(StackedAbove(w.lbl1[0], w.l[0]));
-    EXPECT_FALSE(StackedAbove(w.lbl1[1], w.l[1]));
-    EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(Ctl<QPushButton>(w, "Command2")->text(), QStringLiteral("固定解除(&E)"));
+    EXPECT_TRUE(
+        StackedAbove(Indexed<CellOverlay>(w, "lbl1(%1)", 0), Indexed<CellLabel>(w, "l(%1)", 0)));
+    EXPECT_FALSE(
+        StackedAbove(Indexed<CellOverlay>(w, "lbl1(%1)", 1), Indexed<CellLabel>(w, "l(%1)", 1)));
+    EXPECT_EQ(Ctl<QPushButton>(w, "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+    EXPECT_FALSE(Ctl<QTimer>(w, "Timer1")->isActive());
     EXPECT_EQ(again.state.TimerSeconds, 0);
-    EXPECT_TRUE(w.cmdHozon->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(w, "cmdHozon")->isEnabled());
     // The restored board counts as saved.
     w.TestBoardSaved();
     EXPECT_EQ(again.state.BoardSaved, 1);
@@ -54,21 +57,21 @@ TEST(QuickSave, YesResetsTheTimerAndTheNextStartSkipsOneTick) {
   ASSERT_TRUE(StartOn(h, Sample().File()));
   MainWindow& w = *h.window;
   RunTimerFor(h, 3);
-  ASSERT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：03"));
-  Click(w.cmdHozon);
-  EXPECT_FALSE(w.Timer1->isActive());
-  EXPECT_EQ(w.Command11->text(), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_TRUE(w.lblTimer->text().isEmpty());
+  ASSERT_EQ(Ctl<QLabel>(w, "lblTimer")->text(), QStringLiteral(" 00：00：03"));
+  Click(Ctl<QPushButton>(w, "cmdHozon"));
+  EXPECT_FALSE(Ctl<QTimer>(w, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w, "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(Ctl<QLabel>(w, "lblTimer")->text().isEmpty());
   EXPECT_EQ(h.state.TimerSeconds, 0);
   EXPECT_EQ(h.state.TimerSkipTick, 1);
   EXPECT_EQ(h.state.IsBusy, 0);
   // Started again, the first tick is swallowed: the display first changes at the second.
-  Click(w.Command11);
-  ASSERT_TRUE(w.Timer1->isActive());
-  w.TimerTick();
-  EXPECT_TRUE(w.lblTimer->text().isEmpty());
-  w.TimerTick();
-  EXPECT_EQ(w.lblTimer->text(), QStringLiteral(" 00：00：01"));
+  Click(Ctl<QPushButton>(w, "Command11"));
+  ASSERT_TRUE(Ctl<QTimer>(w, "Timer1")->isActive());
+  w.OnTick();
+  EXPECT_TRUE(Ctl<QLabel>(w, "lblTimer")->text().isEmpty());
+  w.OnTick();
+  EXPECT_EQ(Ctl<QLabel>(w, "lblTimer")->text(), QStringLiteral(" 00：00：01"));
 }
 
 TEST(QuickSave, AnswersOtherThanYesChangeNothingNotEvenTheTimer) {
@@ -78,12 +81,12 @@ TEST(QuickSave, AnswersOtherThanYesChangeNothingNotEvenTheTimer) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     RunTimerFor(h, 2);
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
     EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskSave});
     EXPECT_EQ(h.ReadFile("tessera_board.dat"), Harness::EmptyBoardText());
-    EXPECT_TRUE(h.window->Timer1->isActive());
+    EXPECT_TRUE(Ctl<QTimer>(h.window, "Timer1")->isActive());
     EXPECT_EQ(h.state.TimerSeconds, 2);
     EXPECT_EQ(h.state.TimerSkipTick, 0);
     EXPECT_EQ(h.state.IsBusy, 0);
@@ -97,7 +100,7 @@ TEST(QuickSave, FailedWriteSaysSoAndKeepsThePreviousFile) {
   h.board.SetDigit(2, 6);
   {
     const FileSizeLimit limit(100);
-    Click(h.window->cmdHozon);
+    Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   }
   EXPECT_EQ(h.Texts(), (std::vector<std::string>{kAskSave, "ファイルを保存できませんでした。"}));
   EXPECT_EQ(h.messages.shown()[1].icon, MessageIcon::Exclamation);
@@ -108,7 +111,7 @@ TEST(QuickSave, FailedWriteSaysSoAndKeepsThePreviousFile) {
   ASSERT_TRUE(QDir().remove(QString::fromStdString(h.Path("tessera_board.dat"))));
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(h.Path("tessera_board.dat"))));
   h.messages = ScriptedMessageBoxes({A::Yes}, false);
-  Click(h.window->cmdHozon);
+  Click(Ctl<QPushButton>(h.window, "cmdHozon"));
   EXPECT_EQ(h.Texts().back(), "ファイルを保存できませんでした。");
 }
 
@@ -137,7 +140,7 @@ TEST(QuickSave, ExitWritesTheBoardOnlyWithTheOptionOn) {
     ASSERT_TRUE(StartOn(h, Harness::EmptyBoardText()));
     h.WriteFile("p.dat", sample.File());
     h.dialogs.answers.push_back(h.Path("p.dat"));
-    Click(h.window->Command6);
+    Click(Ctl<QPushButton>(h.window, "Command6"));
     RunTimerFor(h, 1);
     h.window->close();
     ASSERT_TRUE(h.window->finished());
@@ -302,7 +305,7 @@ TEST(QuickRestore, TheQuickSaveButtonKeepsARejectedFileAndKeptFilesAreNeverRepla
   h.WriteFile("tessera_board.dat", first);
   h.WriteFile("tessera_board.rejected.dat", second);
   ASSERT_TRUE(h.Start(false));
-  h.window->CmdHozonClick();
+  h.window->OnQuickSave();
   EXPECT_EQ(h.Texts(), (std::vector<std::string>{kReadError, kAskEnd, kAskSave}));
   EXPECT_EQ(h.ReadFile("tessera_board.rejected.dat"), second);
   EXPECT_EQ(h.ReadFile("tessera_board.rejected-2.dat"), first);

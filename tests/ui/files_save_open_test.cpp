@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save As and Open through the command column, with real files in the harness's folder.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +22,11 @@ class SaveOpen : public ::testing::Test {
   MainWindow& w() { return *h.window; }
   void SaveAs(const std::string& path) {
     h.dialogs.answers.push_back(path);
-    Click(w().Command7);
+    Click(Ctl<QPushButton>(w(), "Command7"));
   }
   void Open(const std::string& path) {
     h.dialogs.answers.push_back(path);
-    Click(w().Command6);
+    Click(Ctl<QPushButton>(w(), "Command6"));
   }
   // A change after the last save: a memo on an empty cell and an entry.
   void Scribble() {
@@ -58,14 +59,19 @@ TEST_F(SaveOpen, SaveAsWritesTheBoardTextThenOpenBringsItBack) {
   EXPECT_EQ(h.state.DigitsText, sample.digits);
   EXPECT_EQ(h.state.FixedText, sample.fixed);
   // The window side: overlays above fixed cells only, the fix caption, the board commands.
-  EXPECT_TRUE(StackedAbove(w().lbl1[0], w().l[0]));
-  EXPECT_TRUE(StackedAbove(w().lbl1[10], w().l[10]));
-  EXPECT_FALSE(StackedAbove(w().lbl1[1], w().l[1]));
-  EXPECT_FALSE(StackedAbove(w().lbl1[3], w().l[3]));
-  EXPECT_TRUE(StackedAbove(w().Line[5], w().l[80]));
-  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定解除(&E)"));
-  EXPECT_TRUE(w().Command7->isEnabled());
-  EXPECT_TRUE(w().cmdHozon->isEnabled());
+  EXPECT_TRUE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 0), Indexed<CellLabel>(w(), "l(%1)", 0)));
+  EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 10),
+                           Indexed<CellLabel>(w(), "l(%1)", 10)));
+  EXPECT_FALSE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 1), Indexed<CellLabel>(w(), "l(%1)", 1)));
+  EXPECT_FALSE(
+      StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 3), Indexed<CellLabel>(w(), "l(%1)", 3)));
+  EXPECT_TRUE(
+      StackedAbove(Indexed<QFrame>(w(), "Line%1", 5), Indexed<CellLabel>(w(), "l(%1)", 80)));
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定解除(&E)"));
+  EXPECT_TRUE(Ctl<QPushButton>(w(), "Command7")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w(), "cmdHozon")->isEnabled());
 }
 
 TEST_F(SaveOpen, EmptyFixedCellAndGivensComeBackAsFixed) {
@@ -85,7 +91,7 @@ TEST_F(SaveOpen, NoQuestionWhenTheBoardIsUnchangedSinceSaving) {
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_EQ(h.board[80].Digit, 8);
   EXPECT_EQ(h.board[0].Digit, 0);
-  EXPECT_EQ(w().Command2->text(), QStringLiteral("固定(&E)"));
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定(&E)"));
 }
 
 TEST_F(SaveOpen, NameWithoutExtensionIsSavedUnderExactlyThatName) {
@@ -99,18 +105,18 @@ TEST_F(SaveOpen, SaveAsStopsTheTimerAtZero) {
   RunTimerFor(h, 3);
   ASSERT_EQ(h.state.TimerSeconds, 3);
   SaveAs(h.Path("t.dat"));
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
   EXPECT_EQ(h.state.TimerSeconds, 0);
-  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w(), "lblTimer")->text().isEmpty());
 }
 
 TEST_F(SaveOpen, CancelledSaveChangesNothing) {
   RunTimerFor(h, 2);
   h.dialogs.answers.push_back(std::nullopt);
-  Click(w().Command7);
+  Click(Ctl<QPushButton>(w(), "Command7"));
   EXPECT_TRUE(h.messages.shown().empty());
-  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
   EXPECT_EQ(h.state.TimerSeconds, 2);
   EXPECT_TRUE(h.state.CurrentFilePath.empty());
   EXPECT_FALSE(h.window->finished());
@@ -150,7 +156,7 @@ TEST_F(SaveOpen, PathOf254CharactersSavesAnd255IsRefused) {
       EXPECT_EQ(h.Texts(), std::vector<std::string>{"ファイルパスが長すぎます。"});
       EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Exclamation);
       // The timer is not touched.
-      EXPECT_TRUE(w().Timer1->isActive());
+      EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
       EXPECT_EQ(h.state.TimerSeconds, seconds);
     }
     EXPECT_FALSE(h.window->finished());
@@ -173,9 +179,9 @@ TEST_F(SaveOpen, AFailedSaveKeepsTheProgramTheBoardAndTheTimerAndAnotherFolderWo
   digits[3] = '4';
   EXPECT_EQ(DigitsOf(h.board), digits);
   EXPECT_EQ(h.board[2].Memo, "12");
-  EXPECT_TRUE(w().Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
   EXPECT_EQ(h.state.TimerSeconds, 3);
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマー一時停止(&K)"));
   EXPECT_EQ(h.state.IsBusy, 0);
   // Still unsaved: a new puzzle would ask first.
   w().TestBoardSaved();
@@ -185,7 +191,7 @@ TEST_F(SaveOpen, AFailedSaveKeepsTheProgramTheBoardAndTheTimerAndAnotherFolderWo
   SaveAs(h.Path("p.dat"));
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_EQ(h.ReadFile("p.dat"), BoardFile(digits, sample.fixed));
-  EXPECT_FALSE(w().Timer1->isActive());
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
   w().TestBoardSaved();
   EXPECT_EQ(h.state.BoardSaved, 1);
 }
@@ -213,7 +219,7 @@ TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
     EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
     EXPECT_EQ(h.board[3].Digit, 4);
     EXPECT_EQ(h.board[2].Memo, "12");
-    EXPECT_TRUE(w().Timer1->isActive()) << "the timer is not even paused";
+    EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive()) << "the timer is not even paused";
     // The dialog never came.
     EXPECT_EQ(h.dialogs.answers.size(), 1u);
     h.dialogs.answers.clear();
@@ -223,12 +229,12 @@ TEST_F(SaveOpen, UnsavedBoardIsKeptUnlessTheAnswerIsYes) {
 TEST_F(SaveOpen, CancelledOpenPausesTheTimerAndKeepsItsCount) {
   RunTimerFor(h, 4);
   h.dialogs.answers.push_back(std::nullopt);
-  Click(w().Command6);
+  Click(Ctl<QPushButton>(w(), "Command6"));
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_EQ(DigitsOf(h.board), sample.digits);
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_TRUE(w().lblTimer->text().isEmpty());
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_TRUE(Ctl<QLabel>(w(), "lblTimer")->text().isEmpty());
   EXPECT_EQ(h.state.TimerSeconds, 4);
   EXPECT_EQ(h.state.IsBusy, 0);
 }
@@ -237,20 +243,20 @@ TEST_F(SaveOpen, SuccessfulOpenRunsTheTimerFromZero) {
   RunTimerFor(h, 5);
   SaveAs(h.Path("s.dat"));
   Open(h.Path("s.dat"));
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
-  EXPECT_TRUE(w().Timer1->isActive());
-  EXPECT_EQ(w().Timer1->interval(), 1000);
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_TRUE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QTimer>(w(), "Timer1")->interval(), 1000);
   EXPECT_EQ(h.state.TimerSeconds, 0);
-  w().TimerTick();
-  EXPECT_EQ(w().lblTimer->text(), QStringLiteral(" 00：00：01"));
+  w().OnTick();
+  EXPECT_EQ(Ctl<QLabel>(w(), "lblTimer")->text(), QStringLiteral(" 00：00：01"));
 }
 
 TEST_F(SaveOpen, OpenWithCountingOffLeavesTheTimerStopped) {
-  Click(w().Check1);  // "タイマーカウントしない(&L)" ticked
+  Click(Ctl<QCheckBox>(w(), "Check1"));  // "タイマーカウントしない(&L)" ticked
   ASSERT_EQ(h.state.TimerCounting, 0);
   Open(h.Path("tessera_board.dat"));
-  EXPECT_FALSE(w().Timer1->isActive());
-  EXPECT_EQ(w().Command11->text(), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(w(), "Command11")->text(), QStringLiteral("タイマースタート(&K)"));
 }
 
 // Files that are refused as not being board files: the board shown before comes back.
@@ -284,8 +290,10 @@ TEST_F(SaveOpen, WrongContentIsRefusedAndThePreviousBoardComesBackWithoutMemos) 
     EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
     EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
     EXPECT_TRUE(h.board[2].Memo.empty()) << c.name;
-    EXPECT_TRUE(StackedAbove(w().lbl1[40], w().l[40])) << c.name;
-    EXPECT_FALSE(w().Timer1->isActive()) << c.name;
+    EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 40),
+                             Indexed<CellLabel>(w(), "l(%1)", 40)))
+        << c.name;
+    EXPECT_FALSE(Ctl<QTimer>(w(), "Timer1")->isActive()) << c.name;
     EXPECT_EQ(h.state.IsBusy, 0) << c.name;
   }
 }
@@ -349,9 +357,11 @@ TEST_F(SaveOpen, ContentWithoutALineBreakPutsThePreviousBoardBack) {
     EXPECT_EQ(h.Texts(), std::vector<std::string>{kCannotOpen}) << c.name;
     EXPECT_EQ(DigitsOf(h.board), sample.digits) << c.name;
     EXPECT_EQ(FixedOf(h.board), sample.fixed) << c.name;
-    EXPECT_TRUE(StackedAbove(w().lbl1[40], w().l[40])) << c.name;
-    EXPECT_EQ(w().Command2->text(), QStringLiteral("固定解除(&E)")) << c.name;
-    EXPECT_TRUE(w().Command7->isEnabled()) << c.name;
+    EXPECT_TRUE(StackedAbove(Indexed<CellOverlay>(w(), "lbl1(%1)", 40),
+                             Indexed<CellLabel>(w(), "l(%1)", 40)))
+        << c.name;
+    EXPECT_EQ(Ctl<QPushButton>(w(), "Command2")->text(), QStringLiteral("固定解除(&E)")) << c.name;
+    EXPECT_TRUE(Ctl<QPushButton>(w(), "Command7")->isEnabled()) << c.name;
     EXPECT_EQ(h.state.IsBusy, 0) << c.name;
   }
   h.state.QuickSaveAtExit = 1;
@@ -364,12 +374,12 @@ TEST_F(SaveOpen, ContentWithoutALineBreakPutsThePreviousBoardBack) {
 TEST_F(SaveOpen, CommandsDoNothingWhileBusyOrWhileTheOptionsAreOpen) {
   h.state.IsBusy = 1;
   h.dialogs.answers.push_back(h.Path("x.dat"));
-  w().Command7Click();
-  w().Command6Click();
+  w().OnSaveAs();
+  w().OnOpen();
   EXPECT_EQ(h.dialogs.filters.size(), 0u);
   h.state.IsBusy = 0;
-  Click(w().Command14);
-  Click(w().Command7);
+  Click(Ctl<QPushButton>(w(), "Command14"));
+  Click(Ctl<QPushButton>(w(), "Command7"));
   QTest::keyClick(&w(), Qt::Key_I, Qt::AltModifier);
   EXPECT_EQ(h.dialogs.filters.size(), 0u);
   EXPECT_FALSE(h.Exists("x.dat"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as the window writes it at close and reads it at start.
 #include "files_fixture.h"
 
@@ -12,24 +13,28 @@ QColor RowColour(const MainWindow& w, int row) {
 }
 
 QColor SwatchColour(const MainWindow& w, int digit) {
-  return w.Frame1->swatch[digit - 1]->palette().color(QPalette::Active, QPalette::WindowText);
+  return Ctl<OptionsPanel>(w, "Frame1")
+      ->swatch[digit - 1]
+      ->palette()
+      .color(QPalette::Active, QPalette::WindowText);
 }
 
 // The option boxes, ticked or not, in the order of the settings line.
 std::vector<bool> Boxes(const MainWindow& w) {
-  const OptionsPanel& p = *w.Frame1;
-  return {p.Check3->isChecked(), p.Check2->isChecked(), p.Check4->isChecked(),
-          p.Check5->isChecked(), p.Check6->isChecked(), p.Check7->isChecked(),
-          p.Check8->isChecked(), w.Check1->isChecked()};
+  const OptionsPanel& p = *Ctl<OptionsPanel>(w, "Frame1");
+  return {p.Check3->isChecked(), p.Check2->isChecked(),
+          p.Check4->isChecked(), p.Check5->isChecked(),
+          p.Check6->isChecked(), p.Check7->isChecked(),
+          p.Check8->isChecked(), Ctl<QCheckBox>(w, "Check1")->isChecked()};
 }
 
 TEST(Settings, EverySettingSurvivesARestart) {
   Harness h({A::Yes});
   ASSERT_TRUE(h.Start());
   MainWindow& w = *h.window;
-  OptionsPanel& p = *w.Frame1;
+  OptionsPanel& p = *Ctl<OptionsPanel>(w, "Frame1");
   // Through the window, as a user would: the options panel, the list, the memo and timer switches.
-  Click(w.Command14);
+  Click(Ctl<QPushButton>(w, "Command14"));
   for (QCheckBox* box : {p.Check3, p.Check2, p.Check4, p.Check5, p.Check6, p.Check7, p.Check8}) {
     Click(box);
   }
@@ -38,10 +43,10 @@ TEST(Settings, EverySettingSurvivesARestart) {
   Click(p.cmdColor[8]);  // digit 9: window text
   Click(p.Command13);    // no question: the warning is switched off
   ASSERT_EQ(h.state.IsOptionsOpen, 0);
-  w.Combo1->setCurrentIndex(4);
+  Ctl<QComboBox>(w, "Combo1")->setCurrentIndex(4);
   ASSERT_EQ(h.state.Difficulty, 5);
-  Click(w.Command8);  // memos hidden
-  Click(w.Check1);    // the timer does not count
+  Click(Ctl<QPushButton>(w, "Command8"));  // memos hidden
+  Click(Ctl<QCheckBox>(w, "Check1"));      // the timer does not count
   w.close();
   ASSERT_TRUE(w.finished());
   EXPECT_EQ(h.Texts(), std::vector<std::string>{kAskClose});
@@ -61,10 +66,10 @@ TEST(Settings, EverySettingSurvivesARestart) {
   EXPECT_EQ(again.state.ColourDigits, 0);
   EXPECT_EQ(again.state.NoSameColourWarning, 1);
   EXPECT_EQ(again.state.TimerCounting, 0);
-  EXPECT_EQ(v.Combo1->currentText(), QStringLiteral("難易度5"));
+  EXPECT_EQ(Ctl<QComboBox>(v, "Combo1")->currentText(), QStringLiteral("難易度5"));
   EXPECT_EQ(again.state.Difficulty, 5);
-  EXPECT_EQ(v.Command8->text(), QStringLiteral("覚え書きを表示する(&C)"));
-  EXPECT_FALSE(v.lblM[0]->isVisible());
+  EXPECT_EQ(Ctl<QPushButton>(v, "Command8")->text(), QStringLiteral("覚え書きを表示する(&C)"));
+  EXPECT_FALSE(Indexed<MemoStrip>(v, "lblM(%1)", 0)->isVisible());
   EXPECT_EQ(SwatchColour(v, 1), RowColour(v, 3));
   EXPECT_EQ(SwatchColour(v, 9), RowColour(v, 1));
   EXPECT_EQ(SwatchColour(v, 5), RowColour(v, 5));
@@ -79,7 +84,7 @@ TEST(Settings, NoFileGivesTheDefaults) {
   ASSERT_TRUE(h.Start());
   EXPECT_EQ(Boxes(*h.window),
             (std::vector<bool>{true, false, false, true, true, true, false, false}));
-  EXPECT_EQ(h.window->Combo1->currentText(), QStringLiteral("難易度1"));
+  EXPECT_EQ(Ctl<QComboBox>(h.window, "Combo1")->currentText(), QStringLiteral("難易度1"));
   h.window->close();
   EXPECT_EQ(h.ReadFile("AppData.dat"), kExample);
 }
@@ -130,7 +135,8 @@ TEST(Settings, LinesReadAtStartAndWrittenAtClose) {
     h.WriteFile("AppData.dat", c.line);
     ASSERT_TRUE(h.Start()) << c.name;
     EXPECT_EQ(Boxes(*h.window), c.boxes) << c.name;
-    EXPECT_EQ(h.window->Combo1->currentText().toStdString(), c.difficulty) << c.name;
+    EXPECT_EQ(Ctl<QComboBox>(h.window, "Combo1")->currentText().toStdString(), c.difficulty)
+        << c.name;
     h.window->close();
     ASSERT_TRUE(h.window->finished()) << c.name;
     EXPECT_EQ(h.ReadFile("AppData.dat"), c.written) << c.name;
@@ -142,9 +148,9 @@ TEST(Settings, FailedWriteAtCloseLeavesThePreviousFile) {
   Harness h({A::Yes});
   h.WriteFile("AppData.dat", before);
   ASSERT_TRUE(h.Start());
-  Click(h.window->Command14);
-  Click(h.window->Frame1->Check4);
-  Click(h.window->Frame1->Command13);
+  Click(Ctl<QPushButton>(h.window, "Command14"));
+  Click(Ctl<OptionsPanel>(h.window, "Frame1")->Check4);
+  Click(Ctl<OptionsPanel>(h.window, "Frame1")->Command13);
   {
     const FileSizeLimit limit(10);  // shorter than any settings line
     h.window->close();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ namespace tb::testing {
 namespace {
 
 void ChooseLevel(Harness& h, int level) {
-  h.window->Combo1->setCurrentIndex(level - 1);
-  h.window->Combo1Change();
+  Ctl<QComboBox>(h.window, "Combo1")->setCurrentIndex(level - 1);
+  h.window->OnLevelChange();
 }
 
 TEST(Generate, UnsavedBoardAnsweredNoKeepsEverything) {
@@ -20,13 +21,13 @@ TEST(Generate, UnsavedBoardAnsweredNoKeepsEverything) {
   ASSERT_TRUE(h.Start());
   h.board.SetDigit(5, 7);
   h.window->ClosePadAndRefresh();
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   ASSERT_EQ(h.Texts().size(), 1u);
   EXPECT_EQ(h.Texts()[0], "保存されていない表示がありますが問題を作成しますか？");
   EXPECT_EQ(h.board[5].Digit, 7);
   EXPECT_EQ(h.state.IsBusy, 0);
   EXPECT_EQ(h.state.IsGenerating, 0);
-  EXPECT_TRUE(h.window->Command2->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(h.window, "Command2")->isEnabled());
 }
 
 TEST(Generate, FinishedPuzzleIsFixedAndTimed) {
@@ -39,9 +40,11 @@ TEST(Generate, FinishedPuzzleIsFixedAndTimed) {
   h.yield.onYield = [&] {
     // Digging starts from a copy of the finished solution.
     if (h.state.ProblemGrid[0] != 0 && solution[0] == 0) solution = h.state.SolutionGrid;
-    if (h.window->Frame2->x() == 0 && h.window->Frame2->isEnabled()) panelShown = true;
+    if (Ctl<ProgressPanel>(h.window, "Frame2")->x() == 0 &&
+        Ctl<ProgressPanel>(h.window, "Frame2")->isEnabled())
+      panelShown = true;
   };
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   h.yield.onYield = nullptr;
   EXPECT_TRUE(panelShown);
   EXPECT_TRUE(h.Texts().empty());
@@ -65,15 +68,16 @@ TEST(Generate, FinishedPuzzleIsFixedAndTimed) {
     for (uint8_t cell : UnitOrder[u]) seen |= 1u << solution[cell];
     EXPECT_EQ(seen, 0x3FEu) << "unit " << u;
   }
-  EXPECT_EQ(h.window->Command2->text(), QStringLiteral("固定解除(&E)"));
-  EXPECT_TRUE(h.window->Timer1->isActive());
-  EXPECT_EQ(h.window->Command11->text(), QStringLiteral("タイマー一時停止(&K)"));
-  EXPECT_GE(h.window->Frame2->x(), h.window->width());
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command2")->text(), QStringLiteral("固定解除(&E)"));
+  EXPECT_TRUE(Ctl<QTimer>(h.window, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_GE(Ctl<ProgressPanel>(h.window, "Frame2")->x(), h.window->width());
   EXPECT_EQ(h.state.IsGenerating, 0);
   EXPECT_EQ(h.state.IsBusy, 0);
-  EXPECT_FALSE(h.window->Command5->isEnabled());
-  EXPECT_FALSE(h.window->Command4->isEnabled());
-  EXPECT_TRUE(h.window->cmdHozon->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.window, "Command5")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.window, "Command4")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(h.window, "cmdHozon")->isEnabled());
 }
 
 TEST(Generate, TheWindowMakesFromItsOneStreamThePuzzlesTheLibraryMakesFromIt) {
@@ -87,7 +91,7 @@ TEST(Generate, TheWindowMakesFromItsOneStreamThePuzzlesTheLibraryMakesFromIt) {
   GeneratorHooks hooks{yield, stream, progress};
   for (int level : {3, 7}) {
     ChooseLevel(h, level);
-    QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+    QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
     AppState library;
     SetLevel(library, *LevelOf(level));
     BuildSolutionGrid(library, hooks);
@@ -111,21 +115,21 @@ TEST(Generate, CancelDuringTheSolutionPhaseLeavesAnEmptyBoard) {
   long yields = 0;
   h.yield.onYield = [&] {
     if (h.state.IsGenerating && ++yields == 500) {
-      QTest::mouseClick(h.window->Frame2->Command15, Qt::LeftButton);
+      QTest::mouseClick(Ctl<ProgressPanel>(h.window, "Frame2")->Command15, Qt::LeftButton);
     }
   };
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   h.yield.onYield = nullptr;
   EXPECT_TRUE(h.Texts().empty());  // the board counted as saved
   for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(h.board[i].Digit, 0);
   EXPECT_EQ(h.state.AbortFlag, 0);
   EXPECT_EQ(h.state.IsGenerating, 0);
-  EXPECT_FALSE(h.window->Timer1->isActive());
-  EXPECT_TRUE(h.window->lblTimer->text().isEmpty());
-  EXPECT_FALSE(h.window->Command2->isEnabled());
-  EXPECT_FALSE(h.window->cmdHozon->isEnabled());
-  EXPECT_TRUE(h.window->Command12->isEnabled());
-  EXPECT_GE(h.window->Frame2->x(), h.window->width());
+  EXPECT_FALSE(Ctl<QTimer>(h.window, "Timer1")->isActive());
+  EXPECT_TRUE(Ctl<QLabel>(h.window, "lblTimer")->text().isEmpty());
+  EXPECT_FALSE(Ctl<QPushButton>(h.window, "Command2")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.window, "cmdHozon")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(h.window, "Command12")->isEnabled());
+  EXPECT_GE(Ctl<ProgressPanel>(h.window, "Frame2")->x(), h.window->width());
 }
 
 TEST(Generate, CancelDuringDiggingFixesNothing) {
@@ -136,10 +140,10 @@ TEST(Generate, CancelDuringDiggingFixesNothing) {
   h.yield.onYield = [&] {
     if (!clicked && h.state.ProblemGrid[0] != 0) {
       clicked = true;
-      QTest::mouseClick(h.window->Frame2->Command15, Qt::LeftButton);
+      QTest::mouseClick(Ctl<ProgressPanel>(h.window, "Frame2")->Command15, Qt::LeftButton);
     }
   };
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   h.yield.onYield = nullptr;
   ASSERT_TRUE(clicked);
   for (int i = 0; i < kCellCount; ++i) {
@@ -148,7 +152,7 @@ TEST(Generate, CancelDuringDiggingFixesNothing) {
   }
   EXPECT_EQ(h.state.IsGenerating, 0);
   EXPECT_EQ(h.state.IsBusy, 0);
-  EXPECT_FALSE(h.window->Timer1->isActive());
+  EXPECT_FALSE(Ctl<QTimer>(h.window, "Timer1")->isActive());
 }
 
 TEST(Generate, CloseDuringGenerationShowsNoMessage) {
@@ -162,7 +166,7 @@ TEST(Generate, CloseDuringGenerationShowsNoMessage) {
       h.window->close();
     }
   };
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   h.yield.onYield = nullptr;
   EXPECT_TRUE(h.window->finished());
   ASSERT_EQ(h.Texts().size(), 1u);
@@ -174,8 +178,8 @@ TEST(DifficultyList, TypedTextThatIsNoLevelBecomesLevelOne) {
   ASSERT_TRUE(h.Start());
   ChooseLevel(h, 4);
   EXPECT_EQ(h.state.Difficulty, 4);
-  h.window->Combo1->setEditText(QStringLiteral("難易度9"));
-  EXPECT_EQ(h.window->Combo1->currentText(), QStringLiteral("難易度1"));
+  Ctl<QComboBox>(h.window, "Combo1")->setEditText(QStringLiteral("難易度9"));
+  EXPECT_EQ(Ctl<QComboBox>(h.window, "Combo1")->currentText(), QStringLiteral("難易度1"));
   EXPECT_EQ(h.state.Difficulty, 1);
 }
 
@@ -188,14 +192,14 @@ TEST(ProgressPanel, BlinksAndSlidesWithItsOwnCounters) {
   double lastMask = -1;
   h.yield.onYield = [&] {
     if (!h.state.IsGenerating) return;
-    const QString t = h.window->Frame2->lblMndi->text();
+    const QString t = Ctl<ProgressPanel>(h.window, "Frame2")->lblMndi->text();
     if (texts.empty() || texts.back() != t) texts.push_back(t);
-    const double m = h.window->Frame2->shm->leftTw;
+    const double m = Ctl<ProgressPanel>(h.window, "Frame2")->shm->leftTw;
     if (lastMask >= 0 && m != lastMask) ++maskMoves;
     lastMask = m;
   };
   ChooseLevel(h, 3);
-  QTest::mouseClick(h.window->Command12, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
   h.yield.onYield = nullptr;
   ASSERT_FALSE(texts.empty());
   EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("難易度3の問題作成中…")),
@@ -214,14 +218,14 @@ TEST(TimerSwitch, TickingItWhileACommandRunsChangesNothing) {
   ASSERT_TRUE(h.Start());
   h.window->show();
   h.state.TimerCounting = 1;
-  h.window->Check1->setChecked(false);
+  Ctl<QCheckBox>(h.window, "Check1")->setChecked(false);
   h.state.IsBusy = 1;
-  QTest::mouseClick(h.window->Check1, Qt::LeftButton);
-  EXPECT_FALSE(h.window->Check1->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(h.window, "Check1"), Qt::LeftButton);
+  EXPECT_FALSE(Ctl<QCheckBox>(h.window, "Check1")->isChecked());
   EXPECT_EQ(h.state.TimerCounting, 1);
   h.state.IsBusy = 0;
-  QTest::mouseClick(h.window->Check1, Qt::LeftButton);
-  EXPECT_TRUE(h.window->Check1->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(h.window, "Check1"), Qt::LeftButton);
+  EXPECT_TRUE(Ctl<QCheckBox>(h.window, "Check1")->isChecked());
   EXPECT_EQ(h.state.TimerCounting, 0);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window built the way the program builds it, with scripted answers and a temp folder.
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "controls.h"
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/random.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 add_library(tb_ui_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/harness.cpp)
 target_link_libraries(tb_ui_harness PUBLIC tb_ui Qt6::Test GTest::gtest)
 target_include_directories(tb_ui_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout, stacking and hit rules, command availability, start-up and close.
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST(StackingRules, FixedCellsTakeClicksOnTheirOverlay) {
   // Without the files concern the board stays empty; fix cell 0 the way the fix step does.
   h.board.SetDigit(0, 5);
   h.board.SetFixed(0, true);
-  h.window->lbl1[0]->raise();
+  Indexed<CellOverlay>(h.window, "lbl1(%1)", 0)->raise();
   h.window->RaiseEdgeLines();
   EXPECT_EQ(HitAt(h, CellPoint(0)), QStringLiteral("lbl1(0)"));
   EXPECT_EQ(HitAt(h, CellPoint(1)), QStringLiteral("l(1)"));
@@ -118,29 +119,31 @@ TEST(CommandAvailability, RefreshFollowsTheBoard) {
   Harness h;
   ASSERT_TRUE(h.Start());
   MainWindow& w = *h.window;
-  EXPECT_FALSE(w.Command4->isEnabled());
-  EXPECT_FALSE(w.Command2->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "Command4")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "Command2")->isEnabled());
   // One digit: no answer check; after the pad closes the five board commands are enabled.
   h.board.SetDigit(10, 3);
   w.ClosePadAndRefresh();
-  EXPECT_FALSE(w.Command4->isEnabled());
-  EXPECT_FALSE(w.Command10->isEnabled());
-  for (QPushButton* b : {w.Command2, w.Command1, w.cmdHozon, w.Command7, w.Command11}) {
+  EXPECT_FALSE(Ctl<QPushButton>(w, "Command4")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "Command10")->isEnabled());
+  for (QPushButton* b : {Ctl<QPushButton>(w, "Command2"), Ctl<QPushButton>(w, "Command1"),
+                         Ctl<QPushButton>(w, "cmdHozon"), Ctl<QPushButton>(w, "Command7"),
+                         Ctl<QPushButton>(w, "Command11")}) {
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   }
   h.board.SetMemo(20, "12");
   w.RefreshCommands();
-  EXPECT_TRUE(w.Command10->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "Command10")->isEnabled());
   // A full board with some fixed cells: answer check and reset of the others.
   for (int i = 0; i < kCellCount; ++i) h.board.SetDigit(i, 1 + i % 9);
   h.board.SetFixed(0, true);
   w.RefreshCommands();
-  EXPECT_TRUE(w.Command4->isEnabled());
-  EXPECT_TRUE(w.Command5->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "Command4")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "Command5")->isEnabled());
   // Every digit fixed: nothing left to reset.
   for (int i = 0; i < kCellCount; ++i) h.board.SetFixed(i, true);
   w.RefreshCommands();
-  EXPECT_FALSE(w.Command5->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "Command5")->isEnabled());
   EXPECT_EQ(h.state.BoardNotEmpty, 1);
 }
 
@@ -149,8 +152,10 @@ TEST(CommandAvailability, HiddenMemosStayBeneathAfterRefresh) {
   ASSERT_TRUE(h.Start());
   h.window->play().SetMemosShown(false);
   h.window->RefreshCommands();
-  EXPECT_EQ(h.window->Command8->text(), QStringLiteral("覚え書きを表示する(&C)"));
-  for (int i = 0; i < kCellCount; ++i) EXPECT_FALSE(h.window->lblM[i]->isVisibleTo(h.window.get()));
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command8")->text(),
+            QStringLiteral("覚え書きを表示する(&C)"));
+  for (int i = 0; i < kCellCount; ++i)
+    EXPECT_FALSE(Indexed<MemoStrip>(h.window, "lblM(%1)", i)->isVisibleTo(h.window.get()));
 }
 
 TEST(CloseRequest, DecliningKeepsTheProgramRunning) {
@@ -281,6 +286,25 @@ TEST(StartUp, TwoApplicationWindowsCountedEndTheNewCopy) {
   EXPECT_EQ(h.state.RunningCopies, 2);
   EXPECT_EQ(h.beeps, 1);
   EXPECT_FALSE(h.Exists("AppData.dat"));
+}
+
+// Temporary files of a copy killed in the middle of a write go at the next start; a second copy,
+// refused, leaves them to the running one.
+TEST(StartUp, LeftoverTemporaryFilesOfAKilledCopyAreRemoved) {
+  const std::vector<std::string> leftovers = {".tb-31337-0.tmp", ".tb-0a1b2c3d4e5f.tmp"};
+  for (const bool second : {true, false}) {
+    Harness h;
+    for (const std::string& name : leftovers) h.WriteFile(name, "half a file");
+    h.WriteFile("notes.tmp", "kept");
+    h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+    h.services = std::make_unique<Services>(h.messages, h.dialogs, h.yield, h.random);
+    h.services->programFolder = h.folder;
+    h.services->anotherInstance = second;
+    h.window = std::make_unique<MainWindow>(h.state, h.board, *h.services);
+    EXPECT_EQ(h.window->StartUp(), !second);
+    for (const std::string& name : leftovers) EXPECT_EQ(h.Exists(name), second) << name;
+    EXPECT_TRUE(h.Exists("notes.tmp"));
+  }
 }
 
 TEST(MouseRules, MovingOverTheBackgroundForgetsTheHoverCell) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The notice step and its windows, against servers the tests start on loopback.
 add_executable(ui_notice_tests
   ${CMAKE_CURRENT_LIST_DIR}/notice_step_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -5,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
+#include "storage/notice.h"
 #include "tests/ui/notice_test_fixture.h"
 
 namespace tb::testing {
@@ -89,6 +92,24 @@ TEST_F(NoticeStepTest, ClosedWithoutTheTickTheNoticeComesBack) {
 
   Restart();
   EXPECT_TRUE(Run(Server()).IsNoticeWindowLoaded());
+}
+
+// A log of many megabytes: start-up reads only its end, and the confirmed notice is added to the
+// file, which is not written again as a whole.
+TEST_F(NoticeStepTest, ALargeLogIsReadFromItsEndAndTheConfirmedNoticeAdded) {
+  std::string log = "\x8C\xC3\x82\xA2\r\n";  // 古い, confirmed long ago
+  while (log.size() < (std::size_t{16} << 20)) log += "older notice, one of many\r\n";
+  { std::ofstream(LogPath(), std::ios::binary) << log; }
+  ServePage(kMarker + "古い", "text/html; charset=utf-8");
+  NoticeStep& step = Run(Server());
+  EXPECT_LE(state_.NoticeLog.size(), kNoticeLogReadLimit);
+  ASSERT_TRUE(step.IsNoticeWindowLoaded());  // beyond the part read: shown once more
+  step.notice_window()->Check1->setChecked(true);
+  QTest::mouseClick(step.notice_window()->Command1, Qt::LeftButton);
+  EXPECT_EQ(ReadLog(), log + "\x8C\xC3\x82\xA2\r\n");
+
+  Restart();
+  EXPECT_FALSE(Run(Server()).IsNoticeWindowLoaded());
 }
 
 TEST_F(NoticeStepTest, TheCloseButtonWaitsWhileBusy) {

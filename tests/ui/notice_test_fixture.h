@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A notice step against a loopback server, with a temp program folder and scripted answers.
 #include <gtest/gtest.h>

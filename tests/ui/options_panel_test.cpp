@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options panel: covering the window, its switches, the colour cycle and the shared-colour
 // question.
 #include "files_fixture.h"
@@ -12,7 +13,10 @@ QColor RowColour(const MainWindow& w, int row) {
 }
 
 QColor SwatchColour(const MainWindow& w, int digit) {
-  return w.Frame1->swatch[digit - 1]->palette().color(QPalette::Active, QPalette::WindowText);
+  return Ctl<OptionsPanel>(w, "Frame1")
+      ->swatch[digit - 1]
+      ->palette()
+      .color(QPalette::Active, QPalette::WindowText);
 }
 
 // A board holding each digit once: digit d in cell d - 1, none fixed.
@@ -28,9 +32,9 @@ class Options : public ::testing::Test {
     ASSERT_TRUE(StartOn(h, EveryDigit()));
   }
   MainWindow& w() { return *h.window; }
-  OptionsPanel& p() { return *h.window->Frame1; }
+  OptionsPanel& p() { return *Ctl<OptionsPanel>(h.window, "Frame1"); }
   void OpenPanel() {
-    Click(w().Command14);
+    Click(Ctl<QPushButton>(w(), "Command14"));
     ASSERT_EQ(h.state.IsOptionsOpen, 1);
   }
   bool PanelOpen() const { return h.state.IsOptionsOpen == 1; }
@@ -42,11 +46,12 @@ TEST_F(Options, PanelCoversTheWindowUntilClosed) {
   OpenPanel();
   EXPECT_EQ(p().geometry(), QRect(0, 0, w().width(), w().height()));
   EXPECT_TRUE(p().isEnabled());
-  EXPECT_FALSE(w().Frame4->isEnabled());
-  EXPECT_TRUE(StackedAbove(&p(), w().Frame4));
-  EXPECT_TRUE(StackedAbove(&p(), w().l[80]));
+  EXPECT_FALSE(Ctl<QFrame>(w(), "Frame4")->isEnabled());
+  EXPECT_TRUE(StackedAbove(&p(), Ctl<QFrame>(w(), "Frame4")));
+  EXPECT_TRUE(StackedAbove(&p(), Indexed<CellLabel>(w(), "l(%1)", 80)));
   // The panel is what the pointer finds over the board and over the command column.
-  for (const QPoint at : {CellPoint(40), w().Command6->mapTo(&w(), QPoint(5, 5))}) {
+  for (const QPoint at :
+       {CellPoint(40), Ctl<QPushButton>(w(), "Command6")->mapTo(&w(), QPoint(5, 5))}) {
     QWidget* hit = w().childAt(at);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == &p() || p().isAncestorOf(hit)) << hit->objectName().toStdString();
@@ -55,7 +60,7 @@ TEST_F(Options, PanelCoversTheWindowUntilClosed) {
   EXPECT_FALSE(PanelOpen());
   EXPECT_EQ(p().x(), Px(MainWindow::ParkedLeft));
   EXPECT_FALSE(p().isEnabled());
-  EXPECT_TRUE(w().Frame4->isEnabled());
+  EXPECT_TRUE(Ctl<QFrame>(w(), "Frame4")->isEnabled());
   EXPECT_TRUE(h.messages.shown().empty());
 }
 
@@ -90,12 +95,12 @@ TEST_F(Options, ClicksBesideItsControlsLeaveThePanelOpen) {
     EXPECT_EQ(p().geometry(), QRect(0, 0, w().width(), w().height()))
         << spot.widget->objectName().toStdString();
     EXPECT_TRUE(p().isEnabled()) << spot.widget->objectName().toStdString();
-    EXPECT_FALSE(w().Frame4->isEnabled());
+    EXPECT_FALSE(Ctl<QFrame>(w(), "Frame4")->isEnabled());
     if (spot.widget == box) box->setChecked(ticked);
   }
   Click(p().Command13);
   EXPECT_FALSE(PanelOpen());
-  EXPECT_TRUE(w().Frame4->isEnabled());
+  EXPECT_TRUE(Ctl<QFrame>(w(), "Frame4")->isEnabled());
 }
 
 TEST_F(Options, CommandsAndTheirKeysDoNothingWhileOpen) {
@@ -104,9 +109,9 @@ TEST_F(Options, CommandsAndTheirKeysDoNothingWhileOpen) {
   QTest::keyClick(&w(), Qt::Key_A, Qt::AltModifier);  // ファイル開く(&A)
   QTest::keyClick(&w(), Qt::Key_I, Qt::AltModifier);  // 名前を付けて保存(&I)
   QTest::keyClick(&w(), Qt::Key_H, Qt::AltModifier);  // 簡単保存(&H)
-  w().Command6Click();
-  w().CmdHozonClick();
-  w().Command14Click();
+  w().OnOpen();
+  w().OnQuickSave();
+  w().OnOptions();
   EXPECT_TRUE(h.dialogs.filters.empty());
   EXPECT_TRUE(h.messages.shown().empty());
   EXPECT_TRUE(PanelOpen());
@@ -140,9 +145,9 @@ TEST_F(Options, HoverFrameSwitchShowsAndHidesTheFrame) {
   Start();
   OpenPanel();
   Click(p().Check5);
-  EXPECT_TRUE(w().sh->isHidden());
+  EXPECT_TRUE(Ctl<QFrame>(w(), "sh")->isHidden());
   Click(p().Check5);
-  EXPECT_FALSE(w().sh->isHidden());
+  EXPECT_FALSE(Ctl<QFrame>(w(), "sh")->isHidden());
 }
 
 TEST_F(Options, ColouringSwitchRecoloursTheBoardAtOnce) {
@@ -206,7 +211,7 @@ TEST_F(Options, SharedColourIsAskedAboutAndNoKeepsThePanelOpen) {
   Click(p().Command13);
   EXPECT_EQ(h.Texts().size(), 2u);
   EXPECT_FALSE(PanelOpen());
-  EXPECT_TRUE(w().Frame4->isEnabled());
+  EXPECT_TRUE(Ctl<QFrame>(w(), "Frame4")->isEnabled());
 }
 
 TEST(OptionsSharedColour, WarningFollowsItsSwitchNotTheColouring) {
@@ -224,8 +229,8 @@ TEST(OptionsSharedColour, WarningFollowsItsSwitchNotTheColouring) {
   for (const Case& c : cases) {
     Harness local({A::Yes});
     ASSERT_TRUE(StartOn(local, EveryDigit())) << c.name;
-    Click(local.window->Command14);
-    OptionsPanel& panel = *local.window->Frame1;
+    Click(Ctl<QPushButton>(local.window, "Command14"));
+    OptionsPanel& panel = *Ctl<OptionsPanel>(local.window, "Frame1");
     if (c.untickColouring) Click(panel.Check7);
     if (c.tickNoWarning) Click(panel.Check8);
     Click(panel.cmdColor[8]);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Digits drawn in their colours: one cell as it is written, the whole board on demand.
 #include <QPainter>
 #include <algorithm>
@@ -15,7 +16,7 @@ struct ColourHarness : PlayHarness {
   }
   // Whether the cell's picture holds a pixel of this colour.
   bool Paints(int cell, QColor colour) const {
-    const QImage image = w->l[cell]->grab().toImage();
+    const QImage image = Indexed<CellLabel>(w, "l(%1)", cell)->grab().toImage();
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
         if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
@@ -102,7 +103,7 @@ TEST(CellDigits, AreDrawnBolderThanTheRegularFace) {
   ColourHarness h(false);
   for (int digit : {1, 5, 8}) {
     h.Enter(40, digit);
-    QWidget* cell = h.w->l[40];
+    QWidget* cell = Indexed<CellLabel>(h.w, "l(%1)", 40);
     QImage regular(cell->size(), QImage::Format_RGB32);
     regular.fill(Qt::white);
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hiding and showing the memo strips, and the memo reset with its question.
 #include <QLabel>
 
@@ -12,19 +13,19 @@ TEST(MemoView, HidingTwiceReturnsToTheFirstStateWithEveryMemoKept) {
   PlayHarness h;
   h.Memo(30, "951");
   h.Memo(31, "2");
-  QTest::mouseClick(h.w->Command8, Qt::LeftButton);
-  EXPECT_EQ(h.Caption(h.w->Command8), QStringLiteral("覚え書きを表示する(&C)"));
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command8")), QStringLiteral("覚え書きを表示する(&C)"));
   EXPECT_EQ(h.state.MemosHidden, 1);
-  EXPECT_EQ(h.At(StripPoint(30)), h.w->l[30]);
-  EXPECT_FALSE(h.w->lblM[30]->isVisible());
+  EXPECT_EQ(h.At(StripPoint(30)), Indexed<CellLabel>(h.w, "l(%1)", 30));
+  EXPECT_FALSE(Indexed<MemoStrip>(h.w, "lblM(%1)", 30)->isVisible());
   // Every other command keeps them hidden.
   h.Enter(40, 1);
-  EXPECT_FALSE(h.w->lblM[30]->isVisible());
-  QTest::mouseClick(h.w->Command8, Qt::LeftButton);
-  EXPECT_EQ(h.Caption(h.w->Command8), QStringLiteral("覚え書きを隠す(&C)"));
+  EXPECT_FALSE(Indexed<MemoStrip>(h.w, "lblM(%1)", 30)->isVisible());
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command8")), QStringLiteral("覚え書きを隠す(&C)"));
   EXPECT_EQ(h.state.MemosHidden, 0);
-  EXPECT_EQ(h.At(StripPoint(30)), h.w->lblM[30]);
-  EXPECT_EQ(h.w->lblM[30]->text(), QStringLiteral("951"));
+  EXPECT_EQ(h.At(StripPoint(30)), Indexed<MemoStrip>(h.w, "lblM(%1)", 30));
+  EXPECT_EQ(Indexed<MemoStrip>(h.w, "lblM(%1)", 30)->text(), QStringLiteral("951"));
   EXPECT_EQ(h.board[30].Memo, "951");
   EXPECT_EQ(h.board[31].Memo, "2");
   EXPECT_TRUE(h.Texts().empty());
@@ -34,39 +35,39 @@ TEST(MemoView, TheCommandClosesAnOpenPad) {
   PlayHarness h;
   h.ClickCell(30);
   ASSERT_TRUE(h.PadShown());
-  QTest::mouseClick(h.w->Command8, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);
   EXPECT_FALSE(h.PadShown());
   h.state.IsBusy = 1;
-  h.w->Command8Click();
+  h.w->OnMemoView();
   EXPECT_EQ(h.state.MemosHidden, 1) << "a running command keeps the view as it is";
   h.state.IsBusy = 0;
 }
 
 TEST(MemoReset, WithoutMemosAsksNothing) {
   PlayHarness h;
-  h.w->Command10Click();
+  h.w->OnResetMemos();
   EXPECT_TRUE(h.Texts().empty());
-  EXPECT_FALSE(h.w->Command10->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
 }
 
 TEST(MemoReset, AnsweredNoKeepsEveryMemo) {
   PlayHarness h({MessageAnswer::No});
   h.Memo(7, "34");
-  ASSERT_TRUE(h.w->Command10->isEnabled());
-  QTest::mouseClick(h.w->Command10, Qt::LeftButton);
+  ASSERT_TRUE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command10"), Qt::LeftButton);
   ASSERT_EQ(h.Texts().size(), 1u);
   EXPECT_EQ(h.Texts()[0], kResetQuestion);
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Question);
   EXPECT_EQ(h.messages.shown()[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_EQ(h.board[7].Memo, "34");
-  EXPECT_TRUE(h.w->Command10->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
 }
 
 TEST(MemoReset, WhileClosingCountsAsNo) {
   PlayHarness h;
   h.Memo(7, "34");
   h.state.IsClosing = 1;
-  h.w->Command10Click();
+  h.w->OnResetMemos();
   h.state.IsClosing = 0;
   EXPECT_TRUE(h.Texts().empty());
   EXPECT_EQ(h.board[7].Memo, "34");
@@ -79,15 +80,15 @@ TEST(MemoReset, AnsweredYesErasesEveryMemoAndDeafensTheStripsOfFilledCells) {
   h.Enter(16, 2);            // filled, not fixed
   h.board.SetMemo(16, "9");  // as an opened file may leave it
   h.w->RefreshCommands();
-  QTest::mouseClick(h.w->Command10, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command10"), Qt::LeftButton);
   ASSERT_EQ(h.Texts().size(), 1u);
   for (int cell : {7, 8, 16}) {
     EXPECT_EQ(h.board[cell].Memo, "") << cell;
-    EXPECT_EQ(h.w->lblM[cell]->text(), QString()) << cell;
+    EXPECT_EQ(Indexed<MemoStrip>(h.w, "lblM(%1)", cell)->text(), QString()) << cell;
   }
   EXPECT_FALSE(h.board[16].MemoEnabled);
   EXPECT_TRUE(h.board[7].MemoEnabled);
-  EXPECT_FALSE(h.w->Command10->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
   // The strip of the filled cell counts as the background; the cell above it still opens the pad.
   h.ClickStrip(16);
   EXPECT_FALSE(h.PadShown());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cell clicks, the number pad in its two modes, the hover frame and the duplicate warning.
 #include <QComboBox>
 #include <QFrame>
@@ -13,9 +14,9 @@ QPoint PadPlace(int cell) {
 }
 
 void ExpectPadIn(PlayHarness& h, QColor colour) {
-  EXPECT_EQ(h.w->Frame3->colour(), colour);
-  EXPECT_EQ(h.w->Frame3->palette().color(QPalette::Window), colour);
-  for (QFrame* bar : h.w->Frame3->frameMask) {
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), colour);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->palette().color(QPalette::Window), colour);
+  for (QFrame* bar : Ctl<NumberPad>(h.w, "Frame3")->frameMask) {
     EXPECT_EQ(bar->palette().color(QPalette::Window), colour) << bar->objectName().toStdString();
   }
   for (int k = 0; k < 12; ++k) {
@@ -27,9 +28,9 @@ TEST(NumberPad, LeftClickOpensTheGreenPadBesideTheCellAndAKeyWritesTheDigit) {
   PlayHarness h;
   h.ClickCell(10);
   ASSERT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(10));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(10));
   EXPECT_EQ(h.state.CurrentCell, 10);
-  EXPECT_FALSE(h.w->Combo1->isEnabled());
+  EXPECT_FALSE(Ctl<QComboBox>(h.w, "Combo1")->isEnabled());
   ExpectPadIn(h, kGreen);
   // An empty cell: nothing to delete.
   EXPECT_FALSE(h.KeyButton(9)->isEnabled());
@@ -39,13 +40,14 @@ TEST(NumberPad, LeftClickOpensTheGreenPadBesideTheCellAndAKeyWritesTheDigit) {
   h.Key(6);
   EXPECT_EQ(h.board[10].Digit, 7);
   EXPECT_FALSE(h.PadShown());
-  EXPECT_GE(h.w->Frame3->x(), h.w->width());
-  EXPECT_FALSE(h.w->Frame3->isEnabled());
-  EXPECT_TRUE(h.w->Combo1->isEnabled());
-  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_GE(Ctl<NumberPad>(h.w, "Frame3")->x(), h.w->width());
+  EXPECT_FALSE(Ctl<NumberPad>(h.w, "Frame3")->isEnabled());
+  EXPECT_TRUE(Ctl<QComboBox>(h.w, "Combo1")->isEnabled());
+  EXPECT_FALSE(Ctl<QFrame>(h.w, "sh")->isVisible());
   // The first digit enables the board commands.
-  for (QPushButton* b :
-       {h.w->Command2, h.w->Command1, h.w->cmdHozon, h.w->Command7, h.w->Command11}) {
+  for (QPushButton* b : {Ctl<QPushButton>(h.w, "Command2"), Ctl<QPushButton>(h.w, "Command1"),
+                         Ctl<QPushButton>(h.w, "cmdHozon"), Ctl<QPushButton>(h.w, "Command7"),
+                         Ctl<QPushButton>(h.w, "Command11")}) {
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   }
   // On a filled cell Del and BS are offered.
@@ -58,15 +60,15 @@ TEST(NumberPad, TheRightmostColumnPutsThePadOverTheCommandColumn) {
   PlayHarness h;
   h.ClickCell(8);
   ASSERT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->x(), Px(9550));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->x(), Px(9550));
   // The pad lies above the column: its keys take the clicks there.
   const QPoint overColumn = PadPlace(8) + QPoint(Px(2400) + 10, 10);
-  ASSERT_GT(overColumn.x(), h.w->Frame4->x());
+  ASSERT_GT(overColumn.x(), Ctl<QFrame>(h.w, "Frame4")->x());
   EXPECT_EQ(h.At(overColumn), h.KeyButton(4));
   h.ClickCell(80);  // the bottom row: the pad reaches below the board
   h.ClickCell(80);
-  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(80));
-  EXPECT_GT(h.w->Frame3->geometry().bottom(), Px(9780));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(80));
+  EXPECT_GT(Ctl<NumberPad>(h.w, "Frame3")->geometry().bottom(), Px(9780));
 }
 
 TEST(NumberPad, AClickWhileThePadIsOpenOnlyClosesIt) {
@@ -78,7 +80,7 @@ TEST(NumberPad, AClickWhileThePadIsOpenOnlyClosesIt) {
   EXPECT_EQ(h.state.CurrentCell, 10);
   h.ClickCell(30);
   EXPECT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(30));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(30));
   // The close key writes nothing.
   h.Key(11);
   EXPECT_FALSE(h.PadShown());
@@ -116,15 +118,15 @@ TEST(NumberPad, TheMemoSequenceOnThePinkPad) {
   for (const Step& s : steps) {
     h.ClickCell(20, Qt::RightButton);
     ASSERT_TRUE(h.PadShown()) << s.memo;
-    EXPECT_EQ(h.w->Frame3->colour(), kPink);
+    EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kPink);
     EXPECT_EQ(h.KeyButton(9)->isEnabled(), !h.board[20].Memo.empty());
     h.Key(s.key);
     EXPECT_EQ(h.board[20].Memo, s.memo) << "key " << s.key;
-    EXPECT_EQ(h.w->lblM[20]->text().toStdString(), s.memo);
+    EXPECT_EQ(Indexed<MemoStrip>(h.w, "lblM(%1)", 20)->text().toStdString(), s.memo);
     EXPECT_FALSE(h.PadShown());
   }
   EXPECT_EQ(h.board[20].Digit, 0);
-  EXPECT_TRUE(h.w->Command10->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
 }
 
 TEST(NumberPad, DelAndBsEmptyTheMemoOneEndAtATimeDownToNothing) {
@@ -139,7 +141,7 @@ TEST(NumberPad, DelAndBsEmptyTheMemoOneEndAtATimeDownToNothing) {
   h.ClickCell(5, Qt::RightButton);
   EXPECT_FALSE(h.KeyButton(9)->isEnabled());
   EXPECT_FALSE(h.KeyButton(10)->isEnabled());
-  EXPECT_FALSE(h.w->Command10->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(h.w, "Command10")->isEnabled());
 }
 
 TEST(NumberPad, RightClickOnAFilledCellOpensNothing) {
@@ -147,25 +149,25 @@ TEST(NumberPad, RightClickOnAFilledCellOpensNothing) {
   h.Enter(12, 3);
   h.ClickCell(12, Qt::RightButton);
   EXPECT_EQ(h.state.IsPadOpen, 0);
-  EXPECT_GE(h.w->Frame3->x(), h.w->width());
-  EXPECT_FALSE(h.w->Frame3->isEnabled());
-  EXPECT_TRUE(h.w->Combo1->isEnabled());
+  EXPECT_GE(Ctl<NumberPad>(h.w, "Frame3")->x(), h.w->width());
+  EXPECT_FALSE(Ctl<NumberPad>(h.w, "Frame3")->isEnabled());
+  EXPECT_TRUE(Ctl<QComboBox>(h.w, "Combo1")->isEnabled());
   // The strip of a filled cell: a right click enters digits.
   h.ClickStrip(12, Qt::RightButton);
   ASSERT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kGreen);
 }
 
 TEST(NumberPad, WithMemosHiddenARightClickEntersDigits) {
   PlayHarness h;
   h.Memo(14, "5");
-  QTest::mouseClick(h.w->Command8, Qt::LeftButton);
-  ASSERT_EQ(h.Caption(h.w->Command8), QStringLiteral("覚え書きを表示する(&C)"));
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);
+  ASSERT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command8")), QStringLiteral("覚え書きを表示する(&C)"));
   // The strip's area belongs to the cell now.
-  EXPECT_EQ(h.At(StripPoint(14)), h.w->l[14]);
+  EXPECT_EQ(h.At(StripPoint(14)), Indexed<CellLabel>(h.w, "l(%1)", 14));
   h.ClickAt(StripPoint(14), Qt::RightButton);
   ASSERT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kGreen);
   h.Key(1);
   EXPECT_EQ(h.board[14].Digit, 2);
   EXPECT_EQ(h.board[14].Memo, "");
@@ -193,39 +195,39 @@ TEST(NumberPad, DeletingTheOnlyDigitStopsTheTimerButKeepsItsCaption) {
   PlayHarness h;
   h.state.TimerCounting = 1;
   h.Enter(33, 4);
-  QTest::mouseClick(h.w->Command11, Qt::LeftButton);
-  ASSERT_TRUE(h.w->Timer1->isActive());
-  h.w->TimerTick();
-  h.w->TimerTick();
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command11"), Qt::LeftButton);
+  ASSERT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  h.w->OnTick();
+  h.w->OnTick();
   ASSERT_EQ(h.Timer(), QStringLiteral(" 00：00：02"));
   h.Enter(34, 5);
   h.ClickCell(34);
   h.Key(9);
-  EXPECT_TRUE(h.w->Timer1->isActive()) << "a digit is left on the board";
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive()) << "a digit is left on the board";
   h.ClickCell(33);
   h.Key(9);
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   EXPECT_EQ(h.Timer(), QString());
-  EXPECT_EQ(h.Caption(h.w->Command11), QStringLiteral("タイマー一時停止(&K)"));
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), QStringLiteral("タイマー一時停止(&K)"));
   EXPECT_EQ(h.state.TimerSeconds, 2);
   // The empty board disables the button; its handler then only turns the caption back.
-  EXPECT_FALSE(h.w->Command11->isEnabled());
-  h.w->Command11Click();
-  EXPECT_EQ(h.Caption(h.w->Command11), QStringLiteral("タイマースタート(&K)"));
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_FALSE(Ctl<QPushButton>(h.w, "Command11")->isEnabled());
+  h.w->OnTimerButton();
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), QStringLiteral("タイマースタート(&K)"));
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
 }
 
 TEST(MemoStrip, ClicksOpenThePadAndMoveItAtOnce) {
   PlayHarness h;
   h.ClickStrip(3);  // left: digits
   ASSERT_TRUE(h.PadShown());
-  EXPECT_EQ(h.w->Frame3->colour(), kGreen);
-  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(3));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kGreen);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(3));
   h.ClickStrip(37, Qt::RightButton);  // the pad was open: it moves to this strip's cell
   ASSERT_TRUE(h.PadShown());
   EXPECT_EQ(h.state.CurrentCell, 37);
-  EXPECT_EQ(h.w->Frame3->pos(), PadPlace(37));
-  EXPECT_EQ(h.w->Frame3->colour(), kPink);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(37));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kPink);
   h.Key(2);
   EXPECT_EQ(h.board[37].Memo, "3");
 }
@@ -234,7 +236,7 @@ TEST(FixedCells, TheirClicksOnlyCloseThePad) {
   PlayHarness h;
   h.Enter(0, 5);
   h.board.SetFixed(0, true);
-  h.w->lbl1[0]->raise();
+  Indexed<CellOverlay>(h.w, "lbl1(%1)", 0)->raise();
   h.w->RaiseEdgeLines();
   h.ClickCell(0);
   EXPECT_EQ(h.state.IsPadOpen, 0);
@@ -251,25 +253,25 @@ TEST(HoverFrame, FollowsTheMouseOverFreeCellsAndHidesOverFixedOnesAndTheBackgrou
   PlayHarness h;
   h.state.HoverFrame = 1;
   h.MoveOverCell(40);
-  EXPECT_TRUE(h.w->sh->isVisible());
-  EXPECT_EQ(h.w->sh->pos(), QPoint(Px(120 + 4320 + 65), Px(120 + 4320 + 65)));
-  EXPECT_EQ(h.w->sh->size(), QSize(Px(870), Px(870)));
+  EXPECT_TRUE(Ctl<QFrame>(h.w, "sh")->isVisible());
+  EXPECT_EQ(Ctl<QFrame>(h.w, "sh")->pos(), QPoint(Px(120 + 4320 + 65), Px(120 + 4320 + 65)));
+  EXPECT_EQ(Ctl<QFrame>(h.w, "sh")->size(), QSize(Px(870), Px(870)));
   EXPECT_EQ(h.state.HoverCell, 40);
   h.board.SetDigit(41, 1);
   h.board.SetFixed(41, true);
-  h.w->lbl1[41]->raise();
+  Indexed<CellOverlay>(h.w, "lbl1(%1)", 41)->raise();
   h.MoveOverCell(41);
-  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_FALSE(Ctl<QFrame>(h.w, "sh")->isVisible());
   EXPECT_EQ(h.state.HoverCell, 81);
   h.MoveOverCell(42);
-  EXPECT_TRUE(h.w->sh->isVisible());
+  EXPECT_TRUE(Ctl<QFrame>(h.w, "sh")->isVisible());
   h.MoveAt(BackgroundPoint());
-  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_FALSE(Ctl<QFrame>(h.w, "sh")->isVisible());
   EXPECT_EQ(h.state.HoverCell, 81);
   // Without the option the frame stays out of sight.
   h.state.HoverFrame = 0;
   h.MoveOverCell(43);
-  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_FALSE(Ctl<QFrame>(h.w, "sh")->isVisible());
   EXPECT_EQ(h.state.HoverCell, 43);
 }
 
@@ -286,7 +288,7 @@ TEST(HoverFrame, MovingToAnotherCellClosesThePadMovingWithinItDoesNot) {
   ASSERT_TRUE(h.PadShown());
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
-  QApplication::sendEvent(h.w->Command4, &move);
+  QApplication::sendEvent(Ctl<QPushButton>(h.w, "Command4"), &move);
   EXPECT_FALSE(h.PadShown());
 }
 
@@ -295,13 +297,14 @@ TEST(HoverFrame, MovingOverTheCommandColumnKeepsTheFrame) {
   PlayHarness h;
   h.state.HoverFrame = 1;
   h.MoveOverCell(40);
-  ASSERT_TRUE(h.w->sh->isVisible());
-  const QPoint command = h.w->Command6->mapTo(h.w, h.w->Command6->rect().center());
-  const QPoint column = h.w->Frame4->mapTo(h.w, QPoint(2, 2));
-  ASSERT_EQ(h.At(column), h.w->Frame4);
+  ASSERT_TRUE(Ctl<QFrame>(h.w, "sh")->isVisible());
+  const QPoint command = Ctl<QPushButton>(h.w, "Command6")
+                             ->mapTo(h.w, Ctl<QPushButton>(h.w, "Command6")->rect().center());
+  const QPoint column = Ctl<QFrame>(h.w, "Frame4")->mapTo(h.w, QPoint(2, 2));
+  ASSERT_EQ(h.At(column), Ctl<QFrame>(h.w, "Frame4"));
   for (const QPoint at : {command, column}) {
     h.MoveAt(at);
-    EXPECT_TRUE(h.w->sh->isVisible());
+    EXPECT_TRUE(Ctl<QFrame>(h.w, "sh")->isVisible());
     EXPECT_EQ(h.state.HoverCell, 40);
   }
   h.ClickCell(40);
@@ -311,7 +314,7 @@ TEST(HoverFrame, MovingOverTheCommandColumnKeepsTheFrame) {
   EXPECT_EQ(h.state.HoverCell, 40);
 }
 
-TEST(KeyHighlight, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
+TEST(OnPadKeyHover, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
   PlayHarness h;
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     h.ClickCell(60, button);
@@ -327,7 +330,7 @@ TEST(KeyHighlight, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
       }
     }
     // Over the pad's own face between the keys too.
-    h.MoveAt(h.w->Frame3->geometry().topLeft() + QPoint(Px(590), Px(300)));
+    h.MoveAt(Ctl<NumberPad>(h.w, "Frame3")->geometry().topLeft() + QPoint(Px(590), Px(300)));
     EXPECT_TRUE(h.PadShown());
     h.Key(11);
     EXPECT_FALSE(h.PadShown());
@@ -353,7 +356,7 @@ TEST_P(DuplicateWarning, ARepeatedDigitStaysAndIsReported) {
   EXPECT_EQ(h.board[c.second].Digit, 4);
   EXPECT_EQ(h.board[c.second].Memo, "");
   EXPECT_FALSE(h.PadShown());
-  EXPECT_FALSE(h.w->sh->isVisible());
+  EXPECT_FALSE(Ctl<QFrame>(h.w, "sh")->isVisible());
   if (c.warned) {
     ASSERT_EQ(h.Texts().size(), 1u);
     EXPECT_EQ(h.Texts()[0], "数値の重複があります。");

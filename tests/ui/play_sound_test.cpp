@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sound cues, as media command strings.
 #include "play_test_fixture.h"
 
@@ -36,7 +37,7 @@ TEST(HoverSound, FixedCellsAndTheBackgroundAreSilentAndComingBackPlaysAgain) {
   h.state.HoverSound = 1;
   h.board.SetDigit(10, 3);
   h.board.SetFixed(10, true);
-  h.w->lbl1[10]->raise();
+  Indexed<CellOverlay>(h.w, "lbl1(%1)", 10)->raise();
   h.w->RaiseEdgeLines();
   h.MoveOverCell(9);
   h.MoveOverCell(10);
@@ -51,7 +52,8 @@ TEST(HoverSound, ComingBackFromTheCommandColumnIsSilent) {
   SoundHarness h;
   h.state.HoverSound = 1;
   h.MoveOverCell(8);
-  h.MoveAt(h.w->Command12->mapTo(h.w, h.w->Command12->rect().center()));
+  h.MoveAt(Ctl<QPushButton>(h.w, "Command12")
+               ->mapTo(h.w, Ctl<QPushButton>(h.w, "Command12")->rect().center()));
   h.MoveOverCell(8);
   EXPECT_EQ(h.media.commands(), Hover(1));
 }
@@ -68,13 +70,15 @@ TEST(HoverSound, OffPlaysNothingButABackgroundClickStillStops) {
 
 TEST(HoverSound, ARightOrMiddleClickOnACommandIsNoClickOnTheColumn) {
   SoundHarness h;
-  for (QWidget* command : std::initializer_list<QWidget*>{h.w->Command12, h.w->Check1}) {
+  for (QWidget* command : std::initializer_list<QWidget*>{Ctl<QPushButton>(h.w, "Command12"),
+                                                          Ctl<QCheckBox>(h.w, "Check1")}) {
     QTest::mouseClick(command, Qt::RightButton);
     QTest::mouseClick(command, Qt::MiddleButton);
   }
   EXPECT_TRUE(h.media.commands().empty());
   // The column's own background still stops the sounds.
-  QTest::mouseClick(h.w->Frame4, Qt::RightButton, {}, QPoint(5, h.w->Command12->y() - 3));
+  QTest::mouseClick(Ctl<QFrame>(h.w, "Frame4"), Qt::RightButton, {},
+                    QPoint(5, Ctl<QPushButton>(h.w, "Command12")->y() - 3));
   EXPECT_EQ(h.media.commands(), (Commands{"stop WAVdata2", "stop WAVdata3"}));
 }
 

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started, shown main window and the mouse gestures of play: releases at a window point (so
 // the stacking decides which element gets them), moves, and the pad's keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -60,7 +64,7 @@ struct PlayHarness : Harness {
   }
   void MoveOverCell(int cell, int dx = 0) { MoveAt(CellPoint(cell) + QPoint(dx, dx)); }
 
-  QPushButton* KeyButton(int k) const { return w->Frame3->cmdNum[k]; }
+  QPushButton* KeyButton(int k) const { return Ctl<NumberPad>(w, "Frame3")->cmdNum[k]; }
   void Key(int k) { QTest::mouseClick(KeyButton(k), Qt::LeftButton); }
   // Digit d (1..9) or Del / BS as the user does it: click the cell, press the key.
   void Enter(int cell, int digit) {
@@ -75,12 +79,21 @@ struct PlayHarness : Harness {
   }
 
   bool PadShown() const {
-    return state.IsPadOpen == 1 && w->Frame3->isEnabled() && w->Frame3->x() < w->width();
+    return state.IsPadOpen == 1 && Ctl<NumberPad>(w, "Frame3")->isEnabled() &&
+           Ctl<NumberPad>(w, "Frame3")->x() < w->width();
   }
-  QString Caption(QWidget* control) const { return QString::fromStdString(TextOf(control)); }
-  QString Timer() const { return w->lblTimer->text(); }
+  // The text of a control, as shown.
+  static QString Caption(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    return {};
+  }
+  QString Timer() const { return Ctl<QLabel>(w, "lblTimer")->text(); }
   // The background the cell paints.
-  QColor CellBackground(int cell) const { return w->l[cell]->grab().toImage().pixelColor(2, 2); }
+  QColor CellBackground(int cell) const {
+    return Indexed<CellLabel>(w, "l(%1)", cell)->grab().toImage().pixelColor(2, 2);
+  }
 
   MainWindow* w = nullptr;
 };

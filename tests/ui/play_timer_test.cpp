@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play timer in the command column: ticks, start / pause, counting on / off.
 #include <QCheckBox>
 #include <QLabel>
@@ -14,9 +15,9 @@ const char* const kUntickFirst = "「タイマーをカウントしない」の�
 struct TimerHarness : PlayHarness {
   TimerHarness() {
     state.TimerCounting = 1;
-    w->Check1->setChecked(false);
+    Ctl<QCheckBox>(w, "Check1")->setChecked(false);
   }
-  void Press() { QTest::mouseClick(w->Command11, Qt::LeftButton); }
+  void Press() { QTest::mouseClick(Ctl<QPushButton>(w, "Command11"), Qt::LeftButton); }
   void SetTime(int h, int m, int s) {
     state.TimerHours = static_cast<uint8_t>(h);
     state.TimerMinutes = static_cast<uint8_t>(m);
@@ -26,21 +27,21 @@ struct TimerHarness : PlayHarness {
 
 TEST(PlayTimer, IsARealOneSecondTimerThatStartsStopped) {
   TimerHarness h;
-  EXPECT_FALSE(h.w->Timer1->isActive());
-  EXPECT_EQ(h.w->Timer1->interval(), 1000);
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QTimer>(h.w, "Timer1")->interval(), 1000);
   EXPECT_EQ(h.Timer(), QString());
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
 }
 
 TEST(PlayTimer, StartCountsAndTheDisplayRollsOver) {
   TimerHarness h;
   h.Enter(0, 1);
   h.Press();
-  EXPECT_EQ(h.Caption(h.w->Command11), kPause);
-  EXPECT_TRUE(h.w->Timer1->isActive());
-  EXPECT_EQ(h.w->Timer1->interval(), 1000);
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kPause);
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(Ctl<QTimer>(h.w, "Timer1")->interval(), 1000);
   EXPECT_EQ(h.Timer(), QString()) << "the display changes at the next tick";
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
   struct Roll {
     int hh, mm, ss;
@@ -49,10 +50,10 @@ TEST(PlayTimer, StartCountsAndTheDisplayRollsOver) {
   for (const Roll& r : {Roll{0, 0, 59, " 00：01：00"}, Roll{0, 59, 59, " 01：00：00"},
                         Roll{1, 2, 4, " 01：02：05"}}) {
     h.SetTime(r.hh, r.mm, r.ss);
-    h.w->TimerTick();
+    h.w->OnTick();
     EXPECT_EQ(h.Timer().toStdString(), r.shown);
   }
-  EXPECT_TRUE(h.w->Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
 }
 
 TEST(PlayTimer, TwentyFourHoursIsTimeOverAndAStartCountsFromZero) {
@@ -60,16 +61,16 @@ TEST(PlayTimer, TwentyFourHoursIsTimeOverAndAStartCountsFromZero) {
   h.Enter(0, 1);
   h.Press();
   h.SetTime(23, 59, 59);
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral("Time Over"));
-  EXPECT_FALSE(h.w->Timer1->isActive());
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
   EXPECT_EQ(h.state.TimeOver, 1);
   h.Press();
-  EXPECT_TRUE(h.w->Timer1->isActive());
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   EXPECT_EQ(h.state.TimeOver, 0);
   EXPECT_EQ(h.Timer(), QStringLiteral("Time Over"));
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
 }
 
@@ -77,37 +78,37 @@ TEST(PlayTimer, PauseKeepsTheTimeAndStartGoesOnFromIt) {
   TimerHarness h;
   h.Enter(0, 1);
   h.Press();
-  for (int i = 0; i < 10; ++i) h.w->TimerTick();
+  for (int i = 0; i < 10; ++i) h.w->OnTick();
   h.Press();
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：10"));
   h.Press();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：10"));
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：11"));
 }
 
 TEST(PlayTimer, StartOnAnEmptyBoardDoesNothing) {
   TimerHarness h;
-  h.w->Command11Click();
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  h.w->OnTimerButton();
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   EXPECT_TRUE(h.Texts().empty());
 }
 
 TEST(PlayTimer, StartWithCountingOffAsksToUntickTheBox) {
   TimerHarness h;
   h.Enter(0, 1);
-  QTest::mouseClick(h.w->Check1, Qt::LeftButton);
-  ASSERT_TRUE(h.w->Check1->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(h.w, "Check1"), Qt::LeftButton);
+  ASSERT_TRUE(Ctl<QCheckBox>(h.w, "Check1")->isChecked());
   h.Press();
   ASSERT_EQ(h.Texts().size(), 1u);
   EXPECT_EQ(h.Texts()[0], kUntickFirst);
   EXPECT_EQ(h.messages.shown()[0].icon, MessageIcon::Information);
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   h.state.IsClosing = 1;
-  h.w->Command11Click();
+  h.w->OnTimerButton();
   h.state.IsClosing = 0;
   EXPECT_EQ(h.Texts().size(), 1u);
 }
@@ -116,21 +117,21 @@ TEST(PlayTimer, TheCheckBoxSwitchesCountingOffAndOnFromZero) {
   TimerHarness h;
   h.Enter(0, 1);
   h.Press();
-  for (int i = 0; i < 7; ++i) h.w->TimerTick();
-  QTest::mouseClick(h.w->Check1, Qt::LeftButton);  // ticked: counting off
+  for (int i = 0; i < 7; ++i) h.w->OnTick();
+  QTest::mouseClick(Ctl<QCheckBox>(h.w, "Check1"), Qt::LeftButton);  // ticked: counting off
   EXPECT_EQ(h.state.TimerCounting, 0);
-  EXPECT_FALSE(h.w->Timer1->isActive());
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
   EXPECT_EQ(h.Timer(), QString());
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
   EXPECT_EQ(h.state.TimerSeconds, 0);
   // Cleared: runs at once from zero, even on an empty board.
   h.ClickCell(0);
   h.Key(9);
-  QTest::mouseClick(h.w->Check1, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QCheckBox>(h.w, "Check1"), Qt::LeftButton);
   EXPECT_EQ(h.state.TimerCounting, 1);
-  EXPECT_TRUE(h.w->Timer1->isActive());
-  EXPECT_EQ(h.Caption(h.w->Command11), kPause);
-  h.w->TimerTick();
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kPause);
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
 }
 
@@ -138,17 +139,17 @@ TEST(PlayTimer, TheTickAfterAResetWithSkipIsSwallowed) {
   TimerHarness h;
   h.Enter(0, 1);
   h.Press();
-  h.w->TimerTick();
+  h.w->OnTick();
   h.w->ResetPlayTimer();
   h.state.TimerSkipTick = 1;
-  EXPECT_FALSE(h.w->Timer1->isActive());
-  EXPECT_EQ(h.Caption(h.w->Command11), kStart);
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")), kStart);
   EXPECT_EQ(h.Timer(), QString());
   h.Press();
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QString()) << "the first tick after the start is ignored";
   EXPECT_EQ(h.state.TimerSkipTick, 0);
-  h.w->TimerTick();
+  h.w->OnTick();
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
 }
 
@@ -159,16 +160,16 @@ TEST(PlayTimer, TheDisplayClosesThePadOnlyWhileNoCommandRuns) {
   h.state.IsBusy = 1;
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
-  QApplication::sendEvent(h.w->lblTimer, &move);
+  QApplication::sendEvent(Ctl<QLabel>(h.w, "lblTimer"), &move);
   EXPECT_EQ(h.state.IsPadOpen, 1);
   // A release while busy neither closes the pad nor stops the sounds.
   RecordingMediaControl media;
   h.services->media = &media;
-  QTest::mouseClick(h.w->lblTimer, Qt::LeftButton);
+  QTest::mouseClick(Ctl<QLabel>(h.w, "lblTimer"), Qt::LeftButton);
   EXPECT_EQ(h.state.IsPadOpen, 1);
   EXPECT_TRUE(media.commands().empty());
   h.state.IsBusy = 0;
-  QApplication::sendEvent(h.w->lblTimer, &move);
+  QApplication::sendEvent(Ctl<QLabel>(h.w, "lblTimer"), &move);
   EXPECT_EQ(h.state.IsPadOpen, 0);
   h.services->media = nullptr;
 }

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file commands: open a puzzle file, save as, the quick save and the quick save at exit.
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/utf8.h"
+#include "play/play_model.h"
+#include "storage/atomic_file.h"
+#include "storage/board_files.h"
+#include "storage/board_text.h"
+
+namespace tb {
+namespace {
+
+constexpr const char* kOpenFilter = "DATファイル(*.dat)|*.dat";
+constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
+constexpr const char* kWrongFormat = "ファイルの形式が違います。";
+constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
+constexpr const char* kCannotSave = "ファイルを保存できませんでした。";
+
+bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
+
+bool IsEmptyBoardText(const std::string& digits, const std::string& fixed) {
+  return digits == std::string(kBoardLineLength, '0') &&
+         fixed == std::string(kBoardLineLength, 'f');
+}
+
+}  // namespace
+
+void PlayModel::ApplyBoardTextShown() {
+  const ApplyResult result = ApplyBoardText(board_, state_, yield_, [this] { ColourCell(); });
+  const int applied = result.ok ? kCellCount : result.failed_cell;
+  if (view_ != nullptr) {
+    for (int i = 0; i < applied; ++i) {
+      view_->OverlayRaised(i, board_[i].Fixed);
+      // The strip stays above its cell and overlay while memos are shown.
+      view_->StripShown(i, memosShown_);
+    }
+  }
+  if (result.ok) SetBoardFixed(result.any_fixed);
+  ForgetMoves();  // a board from a file starts anew
+  if (view_ != nullptr) view_->EdgeLinesRaised();
+}
+
+void PlayModel::SetQuickSaveRejected(bool rejected) { quickSaveRejected_ = rejected; }
+
+bool PlayModel::KeepRejectedQuickSave() {
+  if (!quickSaveRejected_) return true;
+  if (tb::KeepRejectedQuickSave(state_).empty()) return false;
+  quickSaveRejected_ = false;
+  return true;
+}
+
+// Leaves CurrentFilePath as chosen, so that a long path can be told. A failed write keeps the
+// board, the timer and the saved state as they were and says so: the user can choose another
+// folder.
+void PlayModel::SavePuzzleAs(FileDialogs& files) {
+  const std::string savedDigits = state_.DigitsText, savedFixed = state_.FixedText;
+  try {
+    yield_.Yield();
+    state_.CurrentFilePath.clear();
+    const std::optional<std::string> chosen = files.GetSaveFile(kSaveFilter);
+    if (!chosen || chosen->empty()) return;  // cancelled
+    state_.CurrentFilePath = *chosen;        // as returned: no extension added
+    if (PathTooLong(state_.CurrentFilePath)) return;
+    if (WritePuzzleFile(board_, state_, yield_)) {
+      ResetPlayTimer();
+      // The saved board is now the reference of the saved-state test.
+      BuildBoardText(board_, state_, yield_);
+      return;
+    }
+  } catch (const std::exception&) {
+    if (state_.CurrentFilePath.empty()) return;
+  }
+  // The write built the board text first; the board still counts as unsaved.
+  state_.DigitsText = savedDigits;
+  state_.FixedText = savedFixed;
+  if (!state_.IsClosing) messages_.Exclaim(kCannotSave);
+}
+
+void PlayModel::OnSaveAs(FileDialogs& files) {
+  if (!CommandPreamble()) return;
+  SavePuzzleAs(files);
+  if (PathTooLong(state_.CurrentFilePath) && !state_.IsClosing) {
+    messages_.Exclaim("ファイルパスが長すぎます。");
+  }
+}
+
+// Once the board was cleared for the file, every way out but success puts the board that was
+// there before back, as its board text (without memos).
+void PlayModel::OpenPuzzle(FileDialogs& files) {
+  AppState& s = state_;
+  std::optional<BoardText> fallback;
+  const auto putBack = [&] {
+    if (!fallback) return;
+    s.DigitsText = fallback->digits;
+    s.FixedText = fallback->fixed;
+    ApplyBoardTextShown();
+  };
+  const auto failure = [&] {
+    putBack();
+    if (!s.CurrentFilePath.empty()) {
+      s.TimeOver = 0;
+      SetTimerText("");
+      s.IsBusy = 0;
+      if (!s.IsClosing) messages_.Exclaim(kCannotOpen);
+    } else {
+      s.IsBusy = 0;
+    }
+  };
+  try {
+    // An unsaved board is given up only on Yes.
+    yield_.Yield();
+    TestBoardSaved(board_, s, yield_);
+    if (!s.BoardSaved) {
+      if (s.IsClosing) return;
+      if (!messages_.AskYes("現在のデータが保存されていませんがファイルを開きますか？")) return;
+    }
+    // A pause: the counters keep their values until the file is in.
+    StopTimer();
+    SetTimerText("");
+    s.CurrentFilePath.clear();
+    const std::optional<std::string> chosen = files.GetOpenFile(kOpenFilter);
+    if (!chosen || chosen->empty()) {
+      failure();
+      return;
+    }
+    s.CurrentFilePath = *chosen;
+    // The length is known before anything is read; a huge file is never loaded.
+    const FileLengthResult length = FileLength(s.CurrentFilePath);
+    if (length.kind != FileKind::Regular) {
+      failure();
+      return;
+    }
+    if (length.length != kBoardFileLength) {
+      if (!s.IsClosing) messages_.Exclaim(kWrongFormat);
+      return;
+    }
+    BuildBoardText(board_, s, yield_);
+    fallback = BoardText{s.DigitsText, s.FixedText};
+    ClearBoardShown();
+    ReadPuzzleFile(s, yield_);
+    if (s.AbortFlag || s.IsClosing) {
+      putBack();
+      return;
+    }
+    if (s.ErrorFlag) {
+      failure();
+      return;
+    }
+    if (!IsBoardText(s.FileDigitsText, s.FileFixedText)) {
+      s.IsBusy = 0;
+      if (!s.IsClosing) messages_.Exclaim(kWrongFormat);
+      putBack();
+      return;
+    }
+    s.DigitsText = s.FileDigitsText;
+    s.FixedText = s.FileFixedText;
+    ApplyBoardTextShown();
+    if (s.ErrorFlag) {
+      failure();
+      return;
+    }
+    // The timer runs from zero for the new board.
+    RestartForNewBoard();
+    s.IsBusy = 0;
+  } catch (const std::exception&) {
+    failure();
+  }
+}
+
+void PlayModel::OnOpen(FileDialogs& files) {
+  if (!CommandPreamble()) return;
+  if (view_ != nullptr) view_->HoverFrameParked();
+  OpenPuzzle(files);
+  RefreshCommands();
+  EnableBoardCommands(state_.BoardNotEmpty == 1);
+  if (view_ != nullptr) view_->ProgressParked();
+}
+
+void PlayModel::OnQuickSave() {
+  if (!CommandPreamble()) return;
+  state_.IsBusy = 1;
+  if (state_.IsClosing || !messages_.AskYes("簡単保存しますか？")) {
+    state_.IsBusy = 0;
+    return;
+  }
+  // The time belongs to the saved board; the first tick after the next start is swallowed.
+  ResetPlayTimer();
+  state_.TimerSkipTick = 1;
+  BuildBoardText(board_, state_, yield_);
+  state_.IsBusy = 0;
+  if (KeepRejectedQuickSave()) {
+    WriteQuickSave(state_);
+  } else {
+    state_.ErrorFlag = 1;
+  }
+  if (state_.ErrorFlag && !state_.IsClosing) messages_.Exclaim(kCannotSave);
+  state_.IsBusy = 0;
+}
+
+void PlayModel::QuickSaveAtExit(const std::function<void()>& saveSettings) {
+  if (state_.QuickSaveAtExit != 1) return;
+  BuildBoardText(board_, state_, yield_);
+  // The empty board a rejected restore left is not worth the file it would replace.
+  if (quickSaveRejected_ && IsEmptyBoardText(state_.DigitsText, state_.FixedText)) return;
+  if (!KeepRejectedQuickSave()) return;
+  if (WriteQuickSave(state_)) return;
+  // One retry, with the settings written again in between; its result is not looked at.
+  saveSettings();
+  BuildBoardText(board_, state_, yield_);
+  WriteQuickSave(state_);
+}
+
+}  // namespace tb

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file commands' rules without a window: what an Open leaves on the board for each kind of
+// file, and what Save As and the quick save write.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/play_model.h"
+#include "storage/board_text.h"
+#include "tests/storage/temp_folder.h"
+
+namespace tb {
+namespace {
+
+class Boxes final : public MessageBoxes {
+ public:
+  std::vector<MessageAnswer> answers;
+  std::vector<std::string> shown;
+  MessageAnswer Show(MessageIcon, const std::string& text, MessageButtons buttons) override {
+    shown.push_back(text);
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::Cancel;
+    const MessageAnswer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+class Dialogs final : public FileDialogs {
+ public:
+  std::optional<std::string> GetOpenFile(const std::string& filter) override {
+    filters.push_back(filter);
+    return answer;
+  }
+  std::optional<std::string> GetSaveFile(const std::string& filter) override {
+    filters.push_back(filter);
+    return answer;
+  }
+  std::optional<std::string> answer;
+  std::vector<std::string> filters;
+};
+
+std::string Line(char c) { return std::string(81, c); }
+
+struct Files {
+  Files() : model(state, board, yield, boxes) {
+    state.AppFolder = folder.folder();
+    state.TimerCounting = 1;
+    // On the board: a digit in the first cell, already saved.
+    board.SetDigit(0, 9);
+    state.DigitsText = "9" + Line('0').substr(1);
+    state.FixedText = Line('f');
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder.File(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(folder.File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  testing::TempFolder folder;
+  AppState state;
+  Board board;
+  NoYield yield;
+  Boxes boxes;
+  Dialogs dialogs;
+  PlayModel model;
+};
+
+TEST(OpenCommand, EachKindOfFileLeavesItsBoardAndMessage) {
+  const std::string puzzle = "12345678" + Line('0').substr(8);
+  const std::string fixed = "tt" + Line('f').substr(2);
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nullopt: the dialog is cancelled
+    int firstDigit;                      // the board's first cell afterwards
+    std::vector<std::string> shown;
+    bool running;
+  };
+  const std::vector<Case> cases = {
+      {"a puzzle file", puzzle + "\r\n" + fixed, 1, {}, true},
+      {"cancelled", std::nullopt, 9, {}, false},
+      // 164 bytes with no CR: one line, so the read finds no fixed line.
+      {"LF line ends", puzzle + "\n" + fixed + "\n", 9, {"ファイルを開けませんでした。"}, false},
+      {"one byte short",
+       puzzle + "\r\n" + fixed.substr(1),
+       9,
+       {"ファイルの形式が違います。"},
+       false},
+      {"an upper-case T",
+       puzzle + "\r\n" + "T" + fixed.substr(1),
+       9,
+       {"ファイルの形式が違います。"},
+       false},
+      {"a letter among the digits",
+       "x" + puzzle.substr(1) + "\r\n" + fixed,
+       9,
+       {"ファイルの形式が違います。"},
+       false},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    if (c.content) {
+      f.Write("p.dat", *c.content);
+      f.dialogs.answer = f.folder.File("p.dat");
+    }
+    f.model.OnOpen(f.dialogs);
+    EXPECT_EQ(f.dialogs.filters, std::vector<std::string>{"DATファイル(*.dat)|*.dat"}) << c.name;
+    EXPECT_EQ(f.board[0].Digit, c.firstDigit) << c.name;
+    EXPECT_EQ(f.boxes.shown, c.shown) << c.name;
+    EXPECT_EQ(f.model.TimerRunning(), c.running) << c.name;
+    EXPECT_EQ(f.state.IsBusy, 0) << c.name;
+  }
+  Files opened;
+  opened.Write("p.dat", puzzle + "\r\n" + fixed);
+  opened.dialogs.answer = opened.folder.File("p.dat");
+  opened.model.OnOpen(opened.dialogs);
+  EXPECT_TRUE(opened.board[1].Fixed);
+  EXPECT_FALSE(opened.board[2].Fixed);
+  EXPECT_EQ(opened.model.Caption(Command::Fix), "固定解除(&E)");
+}
+
+TEST(OpenCommand, AnUnsavedBoardIsGivenUpOnlyOnYes) {
+  Files f;
+  f.board.SetDigit(1, 3);  // not in the saved text
+  f.Write("p.dat", Line('1') + "\r\n" + Line('f'));
+  f.dialogs.answer = f.folder.File("p.dat");
+  f.boxes.answers = {MessageAnswer::No};
+  f.model.OnOpen(f.dialogs);
+  EXPECT_EQ(f.board[1].Digit, 3);
+  EXPECT_TRUE(f.dialogs.filters.empty());
+  f.boxes.answers = {MessageAnswer::Yes};
+  f.model.OnOpen(f.dialogs);
+  EXPECT_EQ(f.board[1].Digit, 1);
+}
+
+TEST(SaveAsCommand, WritesTheBoardTextAndCountsItSaved) {
+  Files f;
+  f.board.SetDigit(80, 4);
+  f.board.SetFixed(80, true);
+  f.model.StartTimer();
+  f.dialogs.answer = f.folder.File("out.dat");
+  f.model.OnSaveAs(f.dialogs);
+  EXPECT_EQ(f.dialogs.filters, std::vector<std::string>{"DATファイル(*.dat)|*.dat;*.dat"});
+  EXPECT_EQ(f.Read("out.dat"), "9" + Line('0').substr(1, 79) + "4\r\n" + Line('f').substr(1) + "t");
+  EXPECT_FALSE(f.model.TimerRunning());
+  TestBoardSaved(f.board, f.state, f.yield);
+  EXPECT_EQ(f.state.BoardSaved, 1);
+
+  Files failing;
+  failing.board.SetDigit(5, 5);
+  failing.dialogs.answer = failing.folder.File("no-such-folder/out.dat");
+  failing.model.StartTimer();
+  failing.model.OnSaveAs(failing.dialogs);
+  EXPECT_EQ(failing.boxes.shown, std::vector<std::string>{"ファイルを保存できませんでした。"});
+  EXPECT_TRUE(failing.model.TimerRunning());
+  EXPECT_EQ(failing.state.DigitsText, "9" + Line('0').substr(1));
+}
+
+TEST(QuickSave, KeepsARejectedFileAsideAndWritesNothingForTheEmptyBoardItLeft) {
+  Files f;
+  f.Write("tessera_board.dat", "not a board");
+  f.model.SetQuickSaveRejected(true);
+  f.state.QuickSaveAtExit = 1;
+  for (int i = 0; i < kCellCount; ++i) f.board.ResetCell(i);
+  f.model.QuickSaveAtExit([] {});
+  EXPECT_EQ(f.Read("tessera_board.dat"), "not a board");
+
+  f.board.SetDigit(3, 3);
+  f.model.QuickSaveAtExit([] {});
+  EXPECT_EQ(f.Read("tessera_board.rejected.dat"), "not a board");
+  EXPECT_EQ(f.Read("tessera_board.dat"), "0003" + Line('0').substr(4) + "\r\n" + Line('f'));
+}
+
+}  // namespace
+}  // namespace tb

@@ -1,0 +1,550 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keyboard play and undo in the real window: keys sent to the control that has the focus, as a
+// user's keyboard sends them.
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "core/answer_check.h"
+#include "play_test_fixture.h"
+
+namespace tb::testing {
+namespace {
+
+QPoint FrameAt(int cell) {
+  return QPoint(Px(120 + 1080 * (cell % 9) + 65), Px(120 + 1080 * (cell / 9) + 65));
+}
+QPoint PadPlace(int cell) {
+  return QPoint(Px(120 + 1080 * (cell % 9) + 790), Px(120 + 1080 * (cell / 9)));
+}
+
+// A solved grid, row r shifted.
+int SolvedDigit(int cell) {
+  const int r = cell / 9, c = cell % 9;
+  return (3 * r + r / 3 + c) % 9 + 1;
+}
+
+Qt::Key DigitKey(int digit) { return static_cast<Qt::Key>(Qt::Key_0 + digit); }
+
+struct KeysHarness : PlayHarness {
+  explicit KeysHarness(std::vector<MessageAnswer> answers = {}) : PlayHarness(std::move(answers)) {
+    // Access keys work in the active window only.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  }
+  QWidget* FocusTarget() const {
+    QWidget* target = QApplication::focusWidget();
+    return target != nullptr && target->window() == w ? target : w;
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(FocusTarget(), key, mods);
+  }
+  void Type(int digit) { Press(DigitKey(digit)); }
+  // A key press as X11 reports it: the layout's symbol, the key's place as its scan code.
+  void PressNative(int key, Qt::KeyboardModifiers mods, quint32 scanCode, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0, text);
+    QApplication::sendEvent(FocusTarget(), &press);
+  }
+  QFrame* Frame() const { return Ctl<QFrame>(w, "sh"); }
+  bool FrameOn(int cell) const { return Frame()->isVisible() && Frame()->pos() == FrameAt(cell); }
+  QString MemoShown(int cell) const { return Indexed<QLabel>(w, "lblM(%1)", cell)->text(); }
+  bool Enabled(const char* name) const { return Ctl<QWidget>(w, name)->isEnabled(); }
+  // Cells 0..n-1 hold their solved digits, as a board the user typed.
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) board.SetDigit(i, SolvedDigit(i));
+    w->ClosePadAndRefresh();
+  }
+};
+
+// --- The cursor
+
+TEST(KeyboardPlay, TheCursorMovesByKeysAndStopsAtTheEdges) {
+  for (const uint8_t hoverFrame : {1, 0}) {
+    SCOPED_TRACE(hoverFrame ? "hover frame on" : "hover frame off");
+    KeysHarness h;
+    h.state.HoverFrame = hoverFrame;
+    // Nothing shows the cursor yet: the first key only brings it on screen.
+    h.Press(Qt::Key_Right);
+    EXPECT_TRUE(h.FrameOn(0));
+    for (int i = 0; i < 10; ++i) h.Press(Qt::Key_Right);
+    EXPECT_TRUE(h.FrameOn(8));
+    for (int i = 0; i < 10; ++i) h.Press(Qt::Key_Down);
+    EXPECT_TRUE(h.FrameOn(80));
+    h.Press(Qt::Key_Home);
+    EXPECT_TRUE(h.FrameOn(72));
+    h.Press(Qt::Key_Left);
+    EXPECT_TRUE(h.FrameOn(72));
+    h.Press(Qt::Key_Up, Qt::KeypadModifier);  // the keypad's 8 without NumLock
+    EXPECT_TRUE(h.FrameOn(63));
+    h.Press(Qt::Key_End);
+    EXPECT_TRUE(h.FrameOn(71));
+    h.Press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(h.FrameOn(0));
+    h.Press(Qt::Key_Up);
+    EXPECT_TRUE(h.FrameOn(0));
+    h.Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(h.FrameOn(80));
+
+    // The pointer entering a cell takes the cursor; moving inside it does not take it back.
+    h.MoveOverCell(40);
+    EXPECT_EQ(h.Frame()->isVisible() && h.Frame()->pos() == FrameAt(40), hoverFrame == 1);
+    h.Press(Qt::Key_Right);
+    EXPECT_TRUE(h.FrameOn(41));
+    h.MoveOverCell(40, 3);
+    EXPECT_TRUE(h.FrameOn(41));
+    // Off the board the key cursor stays.
+    h.MoveAt(BackgroundPoint());
+    EXPECT_TRUE(h.FrameOn(41));
+    h.Type(4);
+    EXPECT_EQ(h.board[41].Digit, 4);
+    EXPECT_TRUE(h.FrameOn(41));
+  }
+}
+
+TEST(KeyboardPlay, TheFrameShowsOnAFixedCellReachedByKey) {
+  KeysHarness h({MessageAnswer::Yes});
+  h.Fill(3);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);  // fixed
+  ASSERT_TRUE(h.board[1].Fixed);
+  h.MoveOverCell(10);
+  h.Press(Qt::Key_Up);
+  EXPECT_TRUE(h.FrameOn(1));
+  // The pointer onto a fixed cell hides the frame, as before.
+  h.MoveOverCell(2);
+  EXPECT_FALSE(h.Frame()->isVisible());
+  h.Press(Qt::Key_Left);
+  EXPECT_TRUE(h.FrameOn(1));
+}
+
+// --- Digits, memos and erasing
+
+TEST(KeyboardPlay, DigitsGoIntoEmptyAndFilledCellsButNotIntoFixedOnes) {
+  KeysHarness h({MessageAnswer::Yes});
+  h.MoveOverCell(0);
+  h.Type(5);
+  EXPECT_EQ(h.board[0].Digit, 5);
+  // As after the pad's key: the board commands are offered, the pad is closed.
+  for (const char* name : {"Command2", "Command1", "cmdHozon", "Command7", "Command11"}) {
+    EXPECT_TRUE(h.Enabled(name)) << name;
+  }
+  EXPECT_FALSE(h.PadShown());
+  h.Press(Qt::Key_Right);
+  h.Press(Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_EQ(h.board[1].Digit, 7);
+  h.Type(3);
+  EXPECT_EQ(h.board[1].Digit, 3);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);  // fixed
+  ASSERT_TRUE(h.board[0].Fixed);
+  h.Press(Qt::Key_Left);
+  h.Type(9);
+  h.Press(Qt::Key_Delete);
+  EXPECT_EQ(h.board[0].Digit, 5);
+  EXPECT_TRUE(h.FrameOn(0));
+}
+
+TEST(KeyboardPlay, ARepeatedDigitIsToldAsThePadTellsIt) {
+  KeysHarness h;
+  h.state.AlwaysCheckDuplicates = 1;
+  h.MoveOverCell(0);
+  h.Type(5);
+  h.Press(Qt::Key_Right);
+  h.Type(5);
+  EXPECT_EQ(h.board[1].Digit, 5);
+  EXPECT_EQ(h.Texts(), std::vector<std::string>{"数値の重複があります。"});
+}
+
+TEST(KeyboardPlay, ShiftDigitsAndTheMemoModeWriteMemos) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  h.Press(Qt::Key_2, Qt::ShiftModifier);
+  EXPECT_EQ(h.MemoShown(40), "2");
+  // X11 reports Shift+1 as the layout's symbol: "!" on US and JIS keyboards, '"' for Shift+2 on
+  // JIS; the key's place tells the digit.
+  h.PressNative(Qt::Key_Exclam, Qt::ShiftModifier, 10, "!");
+  h.PressNative(Qt::Key_QuoteDbl, Qt::ShiftModifier, 11, "\"");
+  EXPECT_EQ(h.MemoShown(40), "21");
+  h.Press(Qt::Key_M);
+  h.Type(4);
+  h.Type(9);
+  EXPECT_EQ(h.MemoShown(40), "2149");
+  h.Press(Qt::Key_Delete);
+  EXPECT_EQ(h.MemoShown(40), "149");
+  h.Press(Qt::Key_Backspace);
+  EXPECT_EQ(h.MemoShown(40), "14");
+  EXPECT_EQ(h.board[40].Digit, 0);
+  h.Press(Qt::Key_M);
+  h.Type(6);
+  EXPECT_EQ(h.board[40].Digit, 6);
+  EXPECT_EQ(h.MemoShown(40), "");
+  // A filled cell takes no memo.
+  h.Press(Qt::Key_3, Qt::ShiftModifier);
+  EXPECT_EQ(h.MemoShown(40), "");
+  EXPECT_EQ(h.board[40].Digit, 6);
+}
+
+TEST(KeyboardPlay, DeleteAndBackSpaceEraseAsThePadsKeysDo) {
+  KeysHarness h;
+  h.state.TimerCounting = 1;
+  h.MoveOverCell(10);
+  h.Type(5);
+  h.Press(Qt::Key_Delete);
+  EXPECT_EQ(h.board[10].Digit, 0);
+  h.Type(6);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command11"), Qt::LeftButton);  // the timer runs
+  ASSERT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  h.Press(Qt::Key_Backspace);
+  EXPECT_EQ(h.board[10].Digit, 0);
+  // The board is empty again: the timer stands still, as after the pad's BS.
+  EXPECT_FALSE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+  EXPECT_EQ(h.Timer(), "");
+  EXPECT_FALSE(h.Enabled("Command2"));
+  h.Press(Qt::Key_Delete);  // nothing to erase
+  EXPECT_EQ(h.board[10].Digit, 0);
+}
+
+TEST(KeyboardPlay, EnterOpensThePadBesideTheCursorAndEscapeClosesIt) {
+  KeysHarness h;
+  h.MoveOverCell(10);
+  h.Press(Qt::Key_Right);
+  h.Press(Qt::Key_Return);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(11));
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kGreen);
+  EXPECT_FALSE(h.KeyButton(9)->isEnabled());
+  h.Type(4);  // the pad's key 4
+  EXPECT_EQ(h.board[11].Digit, 4);
+  EXPECT_FALSE(h.PadShown());
+  h.Press(Qt::Key_Space);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_TRUE(h.KeyButton(9)->isEnabled());
+  h.Press(Qt::Key_Escape);
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.board[11].Digit, 4);
+  // In memo mode the pad opens pink, as for the right button.
+  h.Press(Qt::Key_M);
+  h.Press(Qt::Key_Right);
+  h.Press(Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->colour(), kPink);
+  EXPECT_EQ(Ctl<NumberPad>(h.w, "Frame3")->pos(), PadPlace(12));
+  h.Press(Qt::Key_Right);  // the cursor leaving the cell closes the pad
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_TRUE(h.FrameOn(13));
+  // The pointer onto the command column closes the pad; the cursor stays on screen.
+  h.Press(Qt::Key_Return);
+  ASSERT_TRUE(h.PadShown());
+  h.MoveAt(Ctl<QPushButton>(h.w, "Command3")->mapTo(h.w, QPoint(5, 5)));
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_TRUE(h.FrameOn(13));
+}
+
+TEST(KeyboardPlay, AClickTakesTheCursorFromTheKeys) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  h.Press(Qt::Key_Right);
+  ASSERT_TRUE(h.FrameOn(41));
+  h.ClickCell(40);  // the pointer never left cell 40
+  ASSERT_TRUE(h.PadShown());
+  EXPECT_EQ(h.state.CurrentCell, 40);
+  EXPECT_TRUE(h.FrameOn(40));
+  h.Type(2);
+  EXPECT_EQ(h.board[40].Digit, 2);
+  EXPECT_EQ(h.board[41].Digit, 0);
+}
+
+TEST(KeyboardPlay, TheDifficultyListKeepsTheKeysTypedIntoIt) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  auto* list = Ctl<QComboBox>(h.w, "Combo1");
+  list->setFocus();
+  ASSERT_TRUE(QApplication::focusWidget() == list ||
+              list->isAncestorOf(QApplication::focusWidget()));
+  const QString level = list->currentText();
+  h.Press(Qt::Key_Down);  // the next level
+  EXPECT_NE(list->currentText(), level);
+  h.Type(5);  // typed into its text
+  EXPECT_EQ(h.board[40].Digit, 0);
+  EXPECT_FALSE(h.w->play().CursorByKey());
+}
+
+// --- Access keys and the guard
+
+TEST(AccessKeys, EveryOneStillReachesItsCommand) {
+  KeysHarness h({MessageAnswer::Yes});
+  // A board on which every command is offered: fixed givens, a typed digit, a memo, all full.
+  h.Fill(80);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);
+  h.MoveOverCell(80);
+  h.Type(SolvedDigit(80));
+  h.board.SetMemo(80, "1");
+  h.w->RefreshCommands();
+  struct Access {
+    Qt::Key letter;
+    const char* control;
+  };
+  const std::vector<Access> column = {
+      {Qt::Key_A, "Command6"},  {Qt::Key_B, "Command12"}, {Qt::Key_C, "Command8"},
+      {Qt::Key_D, "Command10"}, {Qt::Key_E, "Command2"},  {Qt::Key_F, "Command1"},
+      {Qt::Key_G, "Command5"},  {Qt::Key_H, "cmdHozon"},  {Qt::Key_I, "Command7"},
+      {Qt::Key_J, "Command4"},  {Qt::Key_K, "Command11"}, {Qt::Key_L, "Check1"},
+      {Qt::Key_N, "Command3"},  {Qt::Key_M, "Command14"},
+  };
+  const std::vector<Access> options = {
+      {Qt::Key_O, "Check3"}, {Qt::Key_P, "Check4"}, {Qt::Key_Q, "Check2"}, {Qt::Key_R, "Check5"},
+      {Qt::Key_S, "Check6"}, {Qt::Key_T, "Check7"}, {Qt::Key_U, "Check8"}, {Qt::Key_V, "Command13"},
+  };
+  const auto reach = [&](const Access& a) {
+    auto* control = Ctl<QAbstractButton>(h.w, a.control);
+    ASSERT_TRUE(control->isEnabled()) << a.control;
+    QSignalSpy clicked(control, &QAbstractButton::clicked);
+    h.Press(a.letter, Qt::AltModifier);
+    EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000)) << a.control;
+  };
+  for (const Access& a : column) reach(a);
+  ASSERT_EQ(h.state.IsOptionsOpen, 1);
+  for (const Access& a : options) reach(a);
+  EXPECT_EQ(h.state.IsOptionsOpen, 0);
+  // The answer check said the board is right; the close was asked and not confirmed.
+  EXPECT_NE(std::find(h.Texts().begin(), h.Texts().end(), kPlainCongratulation), h.Texts().end());
+  EXPECT_TRUE(h.w->isVisible());
+  // None of them was taken for a key of the board.
+  EXPECT_FALSE(h.w->play().MemoKeys());
+  for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(h.board[i].Digit, SolvedDigit(i)) << i;
+}
+
+TEST(KeyboardPlay, KeysDoNothingWhileTheOptionsAreOpen) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command14"), Qt::LeftButton);
+  ASSERT_EQ(h.state.IsOptionsOpen, 1);
+  const QPoint frame = h.Frame()->pos();
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_5, Qt::Key_M, Qt::Key_Return}) h.Press(k);
+  h.Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(h.board[40].Digit, 0);
+  EXPECT_EQ(h.board[41].Digit, 0);
+  EXPECT_FALSE(h.w->play().MemoKeys());
+  EXPECT_FALSE(h.PadShown());
+  EXPECT_EQ(h.Frame()->pos(), frame);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command13"), Qt::LeftButton);
+  h.Type(5);
+  EXPECT_EQ(h.board[40].Digit, 5);
+}
+
+TEST(KeyboardPlay, KeysDoNothingWhileAPuzzleIsMade) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  int pressed = 0;
+  h.yield.onYield = [&] {
+    if (h.state.IsGenerating != 1 || pressed++ % 500 != 0) return;
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_5, Qt::Key_M}) h.Press(k);
+    h.Press(Qt::Key_3, Qt::ShiftModifier);
+  };
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command12"), Qt::LeftButton);
+  h.yield.onYield = nullptr;
+  ASSERT_GT(pressed, 0);
+  EXPECT_EQ(h.state.IsGenerating, 0);
+  for (int i = 0; i < kCellCount; ++i) {
+    EXPECT_TRUE(h.board[i].Digit == 0 || h.board[i].Fixed) << i;
+    EXPECT_EQ(h.board[i].Memo, "") << i;
+  }
+  EXPECT_FALSE(h.w->play().MemoKeys());
+  EXPECT_FALSE(h.w->play().CursorByKey());
+}
+
+// With real message boxes: a key pressed while one is up never reaches the board in the middle
+// of the step that asked.
+TEST(KeyboardPlay, KeysDoNothingWhileAMessageBoxIsUp) {
+  Harness h;
+  h.WriteFile("tessera_board.dat", Harness::EmptyBoardText());
+  bool pressed = false;
+  std::unique_ptr<MessageBoxes> boxes;
+  std::unique_ptr<MainWindow> w;
+  boxes = MakeQtMessageBoxes([&](const ShownMessage&) {
+    if (pressed) {  // a box the keys caused: answered at once
+      QTimer::singleShot(0, [&] { boxes->CloseOpen(); });
+      return;
+    }
+    pressed = true;
+    QTimer::singleShot(0, [&] {
+      for (Qt::Key k : {Qt::Key_Right, Qt::Key_7, Qt::Key_M}) QTest::keyClick(w.get(), k);
+      boxes->CloseOpen();
+    });
+  });
+  Services services(*boxes, h.dialogs, h.yield, h.random);
+  services.programFolder = h.folder;
+  w = std::make_unique<MainWindow>(h.state, h.board, services);
+  ASSERT_TRUE(w->StartUp());
+  w->show();
+  h.state.AlwaysCheckDuplicates = 1;
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_5, Qt::Key_Right, Qt::Key_5})
+    QTest::keyClick(w.get(), k);
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(h.board[1].Digit, 5);  // the repeated digit stays
+  EXPECT_EQ(h.board[2].Digit, 0);
+  EXPECT_EQ(w->play().Cursor(), 1);
+  EXPECT_FALSE(w->play().MemoKeys());
+  w.reset();
+}
+
+// --- Undo
+
+TEST(Undo, CtrlZTakesMovesBackAndCtrlYOrCtrlShiftZDoesThemAgain) {
+  KeysHarness h;
+  h.MoveOverCell(40);
+  h.Type(5);
+  h.Press(Qt::Key_Right);
+  h.Press(Qt::Key_3, Qt::ShiftModifier);
+  h.Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(h.MemoShown(41), "");
+  EXPECT_EQ(h.board[40].Digit, 5);
+  h.Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(h.board[40].Digit, 0);
+  // The empty board again: the board commands are withdrawn as after the pad's Del.
+  EXPECT_FALSE(h.Enabled("Command2"));
+  EXPECT_FALSE(h.Enabled("cmdHozon"));
+  h.Press(Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+  EXPECT_EQ(h.board[40].Digit, 0);
+  h.Press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(h.board[40].Digit, 5);
+  EXPECT_TRUE(h.Enabled("Command2"));
+  h.Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(h.MemoShown(41), "3");
+  EXPECT_TRUE(h.Enabled("Command10"));
+  EXPECT_TRUE(h.FrameOn(41));
+  EXPECT_TRUE(h.messages.shown().empty());
+}
+
+TEST(Undo, TheCommandsAndTheMemoViewFollowTheBoardTakenBack) {
+  KeysHarness h({MessageAnswer::Yes, MessageAnswer::Yes});
+  h.Fill(80);
+  h.MoveOverCell(80);
+  h.Type(SolvedDigit(80));
+  ASSERT_TRUE(h.Enabled("Command4"));
+  h.Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(h.Enabled("Command4"));
+  EXPECT_EQ(h.board[80].Digit, 0);
+  // The memo reset is taken back with its memos; hidden memos stay hidden.
+  h.Press(Qt::Key_4, Qt::ShiftModifier);
+  h.Press(Qt::Key_2, Qt::ShiftModifier);
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command10"), Qt::LeftButton);
+  ASSERT_EQ(h.MemoShown(80), "");
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);  // memos hidden
+  h.Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(h.MemoShown(80), "42");
+  EXPECT_TRUE(h.Enabled("Command10"));
+  EXPECT_FALSE(Indexed<QLabel>(h.w, "lblM(%1)", 80)->isVisible());
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command8"), Qt::LeftButton);
+  EXPECT_TRUE(Indexed<QLabel>(h.w, "lblM(%1)", 80)->isVisible());
+}
+
+TEST(Undo, ANewBoardStartsWithoutMoves) {
+  const std::string given = std::string(1, '7') + std::string(80, '0');
+  const std::string boardFile = given + "\r\n" + "t" + std::string(80, 'f');
+  struct Case {
+    const char* name;
+    std::function<void(KeysHarness&)> newBoard;
+  };
+  const std::vector<Case> cases = {
+      {"generate",
+       [](KeysHarness& h) {
+         QTest::mouseClick(Ctl<QPushButton>(h.w, "Command12"), Qt::LeftButton);
+       }},
+      {"generate, cancelled",
+       [](KeysHarness& h) {
+         long yields = 0;
+         h.yield.onYield = [&] {
+           if (h.state.IsGenerating && ++yields == 500) {
+             QTest::mouseClick(Ctl<ProgressPanel>(h.w, "Frame2")->Command15, Qt::LeftButton);
+           }
+         };
+         QTest::mouseClick(Ctl<QPushButton>(h.w, "Command12"), Qt::LeftButton);
+         h.yield.onYield = nullptr;
+         for (int i = 0; i < kCellCount; ++i) ASSERT_EQ(h.board[i].Digit, 0) << i;
+       }},
+      {"open",
+       [&](KeysHarness& h) {
+         h.WriteFile("given.dat", boardFile);
+         h.dialogs.answers.push_back(h.Path("given.dat"));
+         QTest::mouseClick(Ctl<QPushButton>(h.w, "Command6"), Qt::LeftButton);
+         ASSERT_EQ(h.board[0].Digit, 7);
+       }},
+  };
+  for (const Case& c : cases) {
+    KeysHarness h({MessageAnswer::Yes});
+    h.MoveOverCell(40);
+    for (int d : {5, 6, 7}) {
+      h.Type(d);
+      h.Press(Qt::Key_Right);
+    }
+    h.Press(Qt::Key_Z, Qt::ControlModifier);  // a redo step too
+    c.newBoard(h);
+    ASSERT_EQ(h.state.IsGenerating, 0) << c.name;
+    const BoardSnapshot board = BoardSnapshot::Of(h.board);
+    h.MoveOverCell(39);
+    h.Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BoardSnapshot::Of(h.board), board) << c.name;
+    h.Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(BoardSnapshot::Of(h.board), board) << c.name;
+  }
+  // Start-up with a quick-saved board.
+  Harness h;
+  h.WriteFile("tessera_board.dat", given + "\r\n" + std::string(81, 'f'));
+  ASSERT_TRUE(h.Start(false));
+  h.window->show();
+  ASSERT_EQ(h.board[0].Digit, 7);
+  h.window->play().Undo();
+  EXPECT_EQ(h.board[0].Digit, 7);
+}
+
+// --- End to end
+
+TEST(KeyboardPlay, APuzzleSolvedByKeysAloneIsChecked) {
+  KeysHarness h;
+  Grid solution{};
+  h.yield.onYield = [&] {
+    if (h.state.ProblemGrid[0] != 0 && solution[0] == 0) solution = h.state.SolutionGrid;
+  };
+  h.Press(Qt::Key_B, Qt::AltModifier);  // 問題作成(&B)
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.board[0].Fixed || h.board[1].Fixed; }, 10000) &&
+              QTest::qWaitFor([&] { return h.state.IsGenerating == 0; }, 10000));
+  h.yield.onYield = nullptr;
+  ASSERT_NE(solution[0], 0);
+
+  h.Press(Qt::Key_Home, Qt::ControlModifier);  // shows the cursor
+  h.Press(Qt::Key_Home, Qt::ControlModifier);
+  bool wrongOneUndone = false;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    ASSERT_TRUE(h.FrameOn(cell)) << cell;
+    if (!h.board[cell].Fixed) {
+      if (!wrongOneUndone) {
+        h.Type(solution[cell] % 9 + 1);
+        ASSERT_NE(h.board[cell].Digit, solution[cell]);
+        h.Press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(h.board[cell].Digit, 0);
+        wrongOneUndone = true;
+      }
+      h.Type(solution[cell]);
+    }
+    if (cell % 9 < 8) {
+      h.Press(Qt::Key_Right);
+    } else {
+      h.Press(Qt::Key_Down);
+      h.Press(Qt::Key_Home);
+    }
+  }
+  ASSERT_TRUE(wrongOneUndone);
+  ASSERT_TRUE(h.Enabled("Command4"));
+  QSignalSpy checked(Ctl<QPushButton>(h.w, "Command4"), &QPushButton::clicked);
+  h.Press(Qt::Key_J, Qt::AltModifier);  // 答え合わせ(&J)
+  ASSERT_TRUE(checked.count() == 1 || checked.wait(2000));
+  ASSERT_FALSE(h.Texts().empty());
+  const std::string told = h.Texts().back();
+  EXPECT_EQ(told.rfind(kPlainCongratulation, 0), 0u) << told;
+}
+
+}  // namespace
+}  // namespace tb::testing
