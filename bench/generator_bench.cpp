@@ -28,16 +28,21 @@ const tb::Level& LevelArg(const benchmark::State& state) {
   return *tb::LevelOf(static_cast<int>(state.range(0)));
 }
 
-// A whole puzzle per iteration at the level given, each from its own seed, as the tool makes them.
+// Every iteration makes the same puzzles, those of seeds 1..kPuzzles, so that runs of the
+// benchmark (and builds) compare the same work: one puzzle's time varies a great deal.
+constexpr uint32_t kPuzzles = 50;
+
+// Whole puzzles at the level given, each from its own seed, as the tool makes them.
 void BM_Puzzle(benchmark::State& state) {
   tb::AppState app;
   const tb::Level& level = LevelArg(state);
-  uint32_t seed = 1;
   for (auto _ : state) {
-    tb::MakeSeededPuzzle(app, level, seed++);
-    benchmark::DoNotOptimize(app.ProblemGrid);
+    for (uint32_t seed = 1; seed <= kPuzzles; ++seed) {
+      tb::MakeSeededPuzzle(app, level, seed);
+      benchmark::DoNotOptimize(app.ProblemGrid);
+    }
   }
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * kPuzzles);
 }
 BENCHMARK(BM_Puzzle)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
@@ -47,19 +52,21 @@ void BM_PuzzleThroughHooks(benchmark::State& state) {
   const tb::Level& level = LevelArg(state);
   PassingYield yield;
   tb::NoProgress progress;
-  uint32_t seed = 1;
   for (auto _ : state) {
-    tb::BufferedMt19937 random(seed++);
-    tb::GeneratorHooks hooks{yield, random, progress};
-    tb::SetLevel(app, level);
-    app.SolutionGrid.fill(0);
-    app.ProblemGrid.fill(0);
-    tb::BuildSolutionGrid(app, hooks);
-    tb::DigHoles(app, hooks);
-    benchmark::DoNotOptimize(app.ProblemGrid);
+    for (uint32_t seed = 1; seed <= kPuzzles; ++seed) {
+      tb::BufferedMt19937 random(seed);
+      tb::GeneratorHooks hooks{yield, random, progress};
+      tb::SetLevel(app, level);
+      app.SolutionGrid.fill(0);
+      app.ProblemGrid.fill(0);
+      tb::BuildSolutionGrid(app, hooks);
+      tb::DigHoles(app, hooks);
+      benchmark::DoNotOptimize(app.ProblemGrid);
+    }
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["yields_per_puzzle"] = static_cast<double>(yield.calls()) / state.iterations();
+  state.SetItemsProcessed(state.iterations() * kPuzzles);
+  state.counters["yields_per_puzzle"] =
+      static_cast<double>(yield.calls()) / (state.iterations() * kPuzzles);
 }
 BENCHMARK(BM_PuzzleThroughHooks)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond);
 
