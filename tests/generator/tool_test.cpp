@@ -350,9 +350,10 @@ TEST(GeneratorTool, ASlowReaderKeepsMemoryFlatAndTheThreadsAsleep) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   // The buffers filled within the first seconds; from then on nothing grows and nobody spins.
-  for (size_t i = 2; i < resident.size(); ++i) EXPECT_LE(resident[i], resident[1] + 256) << i;
+  // (A sanitizer's shadow memory grows on its own and is no part of the tool's.)
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(resident.back(), 20 * 1024);  // a sanitizer's shadow memory is no part of the tool's
+  for (size_t i = 2; i < resident.size(); ++i) EXPECT_LE(resident[i], resident[1] + 256) << i;
+  EXPECT_LT(resident.back(), 20 * 1024);
 #endif
   EXPECT_LE(ticks.back() - ticks[2], sysconf(_SC_CLK_TCK) / 10) << "CPU ticks while blocked";
 }
