@@ -6,10 +6,12 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/hooks.h"
+#include "generator/levels.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "play/play_model.h"
@@ -275,7 +277,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool closePending_ = false;    // a close waits for the running step
 };
 
-// The difficulty list's text of a level 1..7.
-inline QString LevelText(int level) { return QStringLiteral("難易度%1").arg(level); }
+// The difficulty list's text of a level 1..7, from the generator's level table.
+inline QString LevelText(int level) {
+  const std::string_view name = kLevels[static_cast<size_t>(level - 1)].name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 }  // namespace tb

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/units.h"
+#include "generator/generator.h"
 #include "harness.h"
 
 namespace tb::testing {
@@ -78,6 +79,31 @@ TEST(Generate, FinishedPuzzleIsFixedAndTimed) {
   EXPECT_FALSE(Ctl<QPushButton>(h.window, "Command5")->isEnabled());
   EXPECT_FALSE(Ctl<QPushButton>(h.window, "Command4")->isEnabled());
   EXPECT_TRUE(Ctl<QPushButton>(h.window, "cmdHozon")->isEnabled());
+}
+
+TEST(Generate, TheWindowMakesFromItsOneStreamThePuzzlesTheLibraryMakesFromIt) {
+  // Two puzzles in a row, the second after a Yes to discarding the first; the library draws
+  // from a stream seeded like the window's, grid then digging, with no events.
+  Harness h({MessageAnswer::Yes});
+  ASSERT_TRUE(h.Start());
+  Mt19937Random stream(12345u);
+  NoYield yield;
+  NoProgress progress;
+  GeneratorHooks hooks{yield, stream, progress};
+  for (int level : {3, 7}) {
+    ChooseLevel(h, level);
+    QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
+    AppState library;
+    SetLevel(library, *LevelOf(level));
+    BuildSolutionGrid(library, hooks);
+    DigHoles(library, hooks);
+    for (int i = 0; i < kCellCount; ++i) {
+      ASSERT_EQ(h.board[i].Digit, library.ProblemGrid[i]) << "level " << level << " cell " << i;
+      EXPECT_EQ(h.board[i].Fixed, library.ProblemGrid[i] != 0)
+          << "level " << level << " cell " << i;
+    }
+  }
+  EXPECT_EQ(h.Texts().size(), 1u);  // the question before the second puzzle
 }
 
 TEST(Generate, CancelDuringTheSolutionPhaseLeavesAnEmptyBoard) {
