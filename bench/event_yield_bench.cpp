@@ -8,6 +8,7 @@
 
 #include "core/hooks.h"
 #include "generator/generator.h"
+#include "generator/levels.h"
 #include "generator/random_stream.h"
 #include "platform/event_yield.h"
 
@@ -24,10 +25,7 @@ template <class Yield>
 void Make(benchmark::State& state, Yield& yield) {
   const int level = static_cast<int>(state.range(0));
   tb::AppState app;
-  const tb::HoleLimits limits = tb::HoleLimitsForLevel(level);
-  app.Difficulty = static_cast<uint8_t>(level);
-  app.MinHolesPerBox = limits.min_holes;
-  app.MaxHolesPerBox = limits.max_holes;
+  if (level > 0) tb::SetLevel(app, *tb::LevelOf(level));
   tb::BufferedMt19937 random(1);
   tb::NoProgress progress;
   tb::GeneratorHooks hooks{yield, random, progress};

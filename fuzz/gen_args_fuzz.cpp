@@ -1,32 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line of tessera_board_gen. Its parser lives in the tool's own source, which is
-// compiled here with main renamed; what it prints goes nowhere.
+// The command line of tessera_board_gen, through the tool's own argument library.
 // Input: the arguments, separated by NUL bytes.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-
-namespace tb::fuzz {
-FILE* NullStream() {
-  static FILE* const null = std::fopen("/dev/null", "w");
-  return null;
-}
-}  // namespace tb::fuzz
-
-#undef stdout
-#undef stderr
-#define stdout (::tb::fuzz::NullStream())
-#define stderr (::tb::fuzz::NullStream())
-#define main tessera_board_gen_main
-#include "generator/tool/main.cpp"
-#undef main
-#undef stdout
-#undef stderr
+#include "generator/tool/arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tb::gen;
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> arguments{"tessera_board_gen"};
   size_t start = 0;
@@ -35,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arguments.push_back(input.substr(start, end - start));
     start = end + 1;
   }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
 
-  // Each argument as a number against a plain reference, at the three limits the options use.
+  // Each argument as a number against a plain reference, at the limits the options use.
   for (const std::string& argument : arguments) {
-    for (const unsigned long long max : {7ULL, 1000000000000ULL, 4294967295ULL}) {
+    for (const unsigned long long max :
+         {7ULL, kMostPuzzles, 4294967295ULL, static_cast<unsigned long long>(kMostThreads)}) {
       unsigned long long value = 0, expected = 0;
       bool valid = !argument.empty() && argument.size() <= 20;
       for (const char c : argument) {
@@ -59,11 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Options options;
-  const int status = ParseArguments(static_cast<int>(arguments.size()), argv.data(), options);
-  TB_FUZZ_CHECK(status == -1 || status == 0 || status == 2);
-  if (status == -1) {
-    TB_FUZZ_CHECK(options.level >= 1 && options.level <= 7);
-    TB_FUZZ_CHECK(options.count >= 0 && options.count <= 1000000000000LL);
+  const Parsed parsed = ParseArguments(static_cast<int>(arguments.size()), argv.data(), options);
+  switch (parsed.action) {
+    case Parsed::kRun:
+      TB_FUZZ_CHECK(parsed.status == 0);
+      TB_FUZZ_CHECK(options.level >= 1 && options.level <= 7);
+      TB_FUZZ_CHECK(options.count >= 0 && options.count <= static_cast<long long>(kMostPuzzles));
+      TB_FUZZ_CHECK(options.threads >= 1 && options.threads <= kMostThreads);
+      break;
+    case Parsed::kPrint:
+      TB_FUZZ_CHECK(parsed.status == 0 && !parsed.text.empty());
+      break;
+    case Parsed::kRefuse:
+      TB_FUZZ_CHECK(parsed.status == 2);
+      TB_FUZZ_CHECK(parsed.text.rfind("tessera_board_gen: ", 0) == 0);
+      break;
   }
   return 0;
 }

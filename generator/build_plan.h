@@ -153,9 +153,6 @@ struct StepCells {
   ScreenCells screens[3];
   // The later box's cells of each screen by their place in the fill order.
   uint8_t screen_u[3][9], screen_v[3][9];
-  // The screens of one band (slot 0) or one stack (slot 1) see the later box's cells the same
-  // way, so their finished boxes can share one table when only the verdict counts.
-  uint8_t screen_slot[3];
 };
 
 constexpr bool InUnit(Kind kind, int cell, int of) {
@@ -216,7 +213,6 @@ constexpr StepCells MakeStepCells(const Step& p, const uint8_t* groups) {
         if (p.cells[k] == c.screens[i].b_v[t]) c.screen_v[i][t] = static_cast<uint8_t>(k);
       }
     }
-    c.screen_slot[i] = p.screens[i][0] / 3 == p.screens[i][1] / 3 ? 0 : 1;
   }
   return c;
 }
@@ -258,24 +254,6 @@ constexpr bool GroupsAreSound() {
   return true;
 }
 static_assert(GroupsAreSound());
-
-// Screens that share a slot see the later box the same way.
-constexpr bool SlotsAreSound() {
-  for (int st = 0; st < 9; ++st) {
-    const StepCells& c = kStepCells[st];
-    for (int i = 0; i < kPlan[st].screen_count; ++i) {
-      for (int j = 0; j < i; ++j) {
-        if (c.screen_slot[i] != c.screen_slot[j]) continue;
-        for (int t = 0; t < 9; ++t) {
-          if (c.screen_u[i][t] != c.screen_u[j][t] || c.screen_v[i][t] != c.screen_v[j][t])
-            return false;
-        }
-      }
-    }
-  }
-  return true;
-}
-static_assert(SlotsAreSound());
 
 // For every set of candidate digits (bits 1..9, indexed by mask >> 1): how many, and the bit of
 // each of them in ascending order.

@@ -15,12 +15,12 @@
 
 #include "core/app_state.h"
 #include "core/hooks.h"
+#include "generator/levels.h"
 
 namespace tb {
 
-// Any hooks will do. The loops run fastest with the stock ones, which they call directly:
-// BufferedMt19937 (generator/random_stream.h: the sequence of std::mt19937, made 624 at a time)
-// or Mt19937Random, and NoYield.
+class BufferedMt19937;
+
 struct GeneratorHooks {
   YieldHook& yield;
   RandomSource& random;
@@ -30,13 +30,13 @@ struct GeneratorHooks {
 // The boxes by position, in the order the builder and the screens name them.
 enum class Box : uint8_t { TL, TM, TR, ML, C, MR, BL, BM, BR };
 
-// Hole limits of one difficulty level, as the generate command sets them.
-struct HoleLimits {
-  uint8_t min_holes;
-  uint8_t max_holes;
-};
-// Levels 1..7; any other level gives {0, 0}.
-HoleLimits HoleLimitsForLevel(int level);
+// Sets Difficulty, MinHolesPerBox and MaxHolesPerBox from the level, as the generate command does.
+void SetLevel(AppState& state, const Level& level);
+
+// One puzzle as the generate command makes it, for batch use: an empty board, the complete grid,
+// then the digging with its refills, all drawn from std::mt19937 seeded with `seed`, with no
+// events and no progress. Leaves the puzzle in ProblemGrid and its solution in SolutionGrid.
+void MakeSeededPuzzle(AppState& state, const Level& level, uint32_t seed);
 
 // ---- Complete-grid builder -------------------------------------------------------------------
 
@@ -55,6 +55,8 @@ void ClearSolutionGrid(AppState& state);
 // end; SolutionGrid then holds the digits the interrupted attempt had set, and in its other
 // entries whatever earlier attempts left.
 void BuildSolutionGrid(AppState& state, GeneratorHooks& hooks);
+// The same with no events and no progress, drawing straight from the stream.
+void BuildSolutionGrid(AppState& state, BufferedMt19937& random);
 
 // ExcludedDigits is a bit set: bit d set = digit d may not be picked.
 // Does nothing while PickFailed is set. Otherwise the candidates are 1..9 without the excluded
@@ -93,6 +95,8 @@ void CopySolutionToProblem(AppState& state, YieldHook& yield);
 // AbortFlag nor IsClosing is set, ProblemGrid holds the finished puzzle.
 // Expects Difficulty 1..7 and MinHolesPerBox <= MaxHolesPerBox <= 9 (the level table's values).
 DigOutcome DigHoles(AppState& state, GeneratorHooks& hooks);
+// The same with no events and no progress, drawing straight from the stream.
+DigOutcome DigHoles(AppState& state, BufferedMt19937& random);
 
 // ---- Acceptance screens ----------------------------------------------------------------------
 
@@ -101,8 +105,8 @@ DigOutcome DigHoles(AppState& state, GeneratorHooks& hooks);
 // start and before each cell of its twelve scans; when a stop flag is seen it ends at once with
 // DigitBalanceFailed = 1 (the attempt is not finished, so it is not accepted).
 void BalanceDigitCounts(AppState& state, GeneratorHooks& hooks);
-// DigAccepted := 1 when no row or column of ProblemGrid holds more givens than the level allows
-// (levels 1, 2: any; 3, 4: 7; 5, 6: 6; 7: 5). Yields between lines; stops at the first failing one.
+// DigAccepted := 1 when no row or column of ProblemGrid holds as many givens as the level's line
+// limit (levels 1, 2: no limit). Yields between lines; stops at the first failing one.
 void CheckLineLimits(AppState& state, YieldHook& yield);
 // Yields, then DigAccepted := 1 when every digit is given at least 4 times in ProblemGrid.
 void CheckDigitMinimum(AppState& state, YieldHook& yield);

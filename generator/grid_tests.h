@@ -3,7 +3,7 @@
 // The builder's grid tests on a bare 81-entry grid: deadly rectangles, unit sums, digit counts.
 #include <cstdint>
 
-namespace tb::engine {
+namespace tb::grid_tests {
 
 // A rectangle of rows r1 < r2 and columns c1 < c2 is deadly when (r1, c1) = (r2, c2) and
 // (r1, c2) = (r2, c1). Both boxes are given by number 0..8, a < b, in one band or one stack.
@@ -65,4 +65,4 @@ inline bool DigitCountsFault(const uint8_t* g) {
   return false;
 }
 
-}  // namespace tb::engine
+}  // namespace tb::grid_tests

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A faster source of the default draws: the very sequence of std::mt19937 seeded with the same
-// value, and the same r = (g() >> 8) * 2^-24 as Mt19937Random, but with the outputs made 624 at a
-// time into a buffer, so that a draw is a load and an increment. The generator draws from it
-// directly, with integer arithmetic that gives the same results as the double formula.
+// The default draws made faster: the very sequence of std::mt19937 seeded with the same value, and
+// the same r = (g() >> 8) * 2^-24 as Mt19937Random, but with the outputs made 624 at a time into a
+// buffer, so that a draw is a load and an increment.
 #include <cstdint>
 
 #include "core/hooks.h"
@@ -21,16 +20,18 @@ class BufferedMt19937 final : public RandomSource {
 
   // The next draw as its 24-bit integer u (r = u / 2^24).
   uint32_t Next24() {
-    if (next_ == end_) Refill();
+    if (next_ == end_) [[unlikely]] {
+      Refill();
+    }
     return buffer_[next_++];
   }
 
-  // floor(n r) for the next draw r, n in 1..256: exactly (n u) >> 24, the product n u being exact
-  // in double.
+  // floor(n r) for the next draw r, n in 1..256: exactly (n u) >> 24, since n u is below 2^32.
   int Below(int n) { return static_cast<int>((static_cast<uint32_t>(n) * Next24()) >> 24); }
 
-  // For loops that keep the position in a local: where the draws are, the next one and the end
-  // of those made. Close gives the position back; Refilled makes more, keeping the unused ones.
+  // For a loop that keeps the position in a local (draws::Draws): where the draws are, the next
+  // one and the end of those made. Close gives the position back; Refilled makes more, keeping
+  // the unused ones.
   struct Cursor {
     const uint32_t* buffer;
     int next;
@@ -44,15 +45,6 @@ class BufferedMt19937 final : public RandomSource {
     return Open();
   }
 
-  // The seed it was made from: with Position(), which draws come next.
-  uint32_t seed() const { return seed_; }
-  // How many draws the stream has given since it was seeded; and the same for an open cursor at
-  // `next`.
-  uint64_t Position() const { return PositionOf(next_); }
-  uint64_t PositionOf(int next) const { return made_ - static_cast<uint64_t>(end_ - next); }
-  // Uses up the next n draws without tempering them: whole blocks of the state are only twisted.
-  void Skip(uint64_t n);
-
  private:
   // Keeps the unused draws and appends the next 624.
   void Refill();
@@ -61,8 +53,6 @@ class BufferedMt19937 final : public RandomSource {
   uint32_t buffer_[kStateSize + kMostAhead];
   int next_ = 0;
   int end_ = 0;
-  uint64_t made_ = 0;  // draws made into the buffer or skipped
-  uint32_t seed_;
 };
 
 }  // namespace tb

@@ -5,41 +5,30 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "generator/build_plan.h"
-#include "generator/builder_variants.h"
-#include "generator/engine.h"
+#include "generator/builder_bmi2.h"
+#include "generator/draws.h"
 #include "generator/generator.h"
 #include "generator/grid_tests.h"
 #include "generator/random_stream.h"
 
 namespace tb {
-
 namespace {
 
-using plan::kAllDigits;
-using plan::kCandidates;
+using draws::Stopped;
 
 // Candidate counts and choices by table, for any processor.
 struct Isa {
-  static int Count(unsigned candidates) { return kCandidates.count[candidates >> 1]; }
-  static unsigned Bit(unsigned candidates, int k) { return kCandidates.bit[candidates >> 1][k]; }
+  static int Count(unsigned candidates) { return plan::kCandidates.count[candidates >> 1]; }
+  static unsigned Bit(unsigned candidates, int k) {
+    return plan::kCandidates.bit[candidates >> 1][k];
+  }
 };
 
-#include "generator/builder_impl.h"
+#include "generator/builder.h"
 
 }  // namespace
-
-HoleLimits HoleLimitsForLevel(int level) {
-  constexpr HoleLimits kTable[7] = {{1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}, {4, 5}};
-  if (level < 1 || level > 7) return {0, 0};
-  return kTable[level - 1];
-}
 
 void ClearSolutionGrid(AppState& state, YieldHook& yield) {
   for (auto& entry : state.SolutionGrid) {
@@ -50,49 +39,43 @@ void ClearSolutionGrid(AppState& state, YieldHook& yield) {
 
 void ClearSolutionGrid(AppState& state) { state.SolutionGrid.fill(0); }
 
-void BuildSolutionGridPortable(AppState& state, GeneratorHooks& hooks) {
-  engine::WithConcreteHooks(
-      hooks, [&](auto& random, auto& yield) { RunBuilder(state, random, yield, hooks.progress); });
-}
-
-void RunBuilderAttemptsPortable(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
-  RunBuilderAttempts(state, random, sink);
-}
-
-void RunBuilderAttemptsFastest(AppState& state, BufferedMt19937& random, AttemptSink& sink) {
-  static const bool bmi2 = Bmi2BuilderUsable();
-  if (bmi2) {
-    RunBuilderAttemptsBmi2(state, random, sink);
-  } else {
-    RunBuilderAttemptsPortable(state, random, sink);
-  }
-}
-
 void BuildSolutionGrid(AppState& state, GeneratorHooks& hooks) {
-  static const bool bmi2 = Bmi2BuilderUsable();
-  if (bmi2 && BuildSolutionGridBmi2(state, hooks)) return;
-  BuildSolutionGridPortable(state, hooks);
+  draws::FromHook random(hooks.random);
+  Builder<draws::FromHook, YieldHook, Isa>(state, random, hooks.yield, hooks.progress).Run();
+}
+
+void BuildSolutionGrid(AppState& state, BufferedMt19937& random) {
+  static const bool bmi2 = bmi2::Usable();
+  if (bmi2) {
+    bmi2::BuildSolutionGrid(state, random);
+    return;
+  }
+  NoYield yield;
+  NoProgress progress;
+  Builder<BufferedMt19937, NoYield, Isa>(state, random, yield, progress).Run();
 }
 
 void PickDigit(AppState& state, RandomSource& random) {
   if (state.PickFailed != 0) return;
-  const unsigned candidates = kAllDigits & ~static_cast<unsigned>(state.ExcludedDigits);
+  const unsigned candidates = plan::kAllDigits & ~static_cast<unsigned>(state.ExcludedDigits);
   if (candidates == 0) {
     state.PickFailed = 1;
     return;
   }
-  const unsigned bit = Isa::Bit(candidates, engine::Choose(random, Isa::Count(candidates)));
-  state.PickedDigit = static_cast<int16_t>(__builtin_ctz(bit));
+  const int n = Isa::Count(candidates);
+  draws::FromHook draw(random);
+  state.PickedDigit =
+      static_cast<int16_t>(__builtin_ctz(Isa::Bit(candidates, n > 1 ? draw.Below(n) : 0)));
 }
 
 void CheckUnitSums(AppState& state, YieldHook& yield) {
   yield.Yield();
-  state.GridFault = engine::UnitSumsFault(state.SolutionGrid.data()) ? 1 : 0;
+  state.GridFault = grid_tests::UnitSumsFault(state.SolutionGrid.data()) ? 1 : 0;
 }
 
 void CheckDigitCounts(AppState& state, YieldHook& yield) {
   yield.Yield();
-  state.GridFault = engine::DigitCountsFault(state.SolutionGrid.data()) ? 1 : 0;
+  state.GridFault = grid_tests::DigitCountsFault(state.SolutionGrid.data()) ? 1 : 0;
 }
 
 void ScreenBoxPair(AppState& state, YieldHook& yield, Box a, Box b) {
@@ -100,8 +83,9 @@ void ScreenBoxPair(AppState& state, YieldHook& yield, Box a, Box b) {
   int first = static_cast<int>(a), second = static_cast<int>(b);
   if (first > second) std::swap(first, second);
   state.DeadlyFound =
-      first != second && engine::PairHoldsRectangle(state.SolutionGrid.data(), first, second) ? 1
-                                                                                              : 0;
+      first != second && grid_tests::PairHoldsRectangle(state.SolutionGrid.data(), first, second)
+          ? 1
+          : 0;
 }
 
 void ScreenDistantPairs(AppState& state, YieldHook& yield) {
@@ -109,8 +93,8 @@ void ScreenDistantPairs(AppState& state, YieldHook& yield) {
   state.DeadlyFound = 0;
   for (size_t i = 0; i < plan::kDistantPairs.size(); ++i) {
     if (i > 0) yield.Yield();
-    if (engine::PairHoldsRectangle(state.SolutionGrid.data(), plan::kDistantPairs[i][0],
-                                   plan::kDistantPairs[i][1])) {
+    if (grid_tests::PairHoldsRectangle(state.SolutionGrid.data(), plan::kDistantPairs[i][0],
+                                       plan::kDistantPairs[i][1])) {
       state.DeadlyFound = 1;
       return;
     }

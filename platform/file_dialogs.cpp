@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_dialogs.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -15,15 +15,30 @@
 namespace tb {
 namespace {
 
-// "DATファイル(*.dat)|*.dat;*.dat" becomes the Qt filter "DATファイル(*.dat) (*.dat)".
+// "display text|patterns" in Qt's form, where the patterns close the text in parentheses. A text
+// that ends in its patterns already ("DATファイル(*.dat)|*.dat;*.dat") is shown as it is; Qt
+// reads them from there. Any other text gets them added: "Boards|*.dat" is "Boards (*.dat)".
 QString ToQtFilter(const std::string& filter) {
-  QString text = QString::fromStdString(filter);
+  const QString text = QString::fromStdString(filter);
   const qsizetype bar = text.indexOf(QLatin1Char('|'));
   if (bar < 0) return text;
   QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   patterns.removeDuplicates();
-  return text.left(bar) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-         QStringLiteral(")");
+  const QString display = text.left(bar);
+  const QString inParentheses =
+      QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  if (display.endsWith(inParentheses)) return display;
+  return display + QLatin1Char(' ') + inParentheses;
+}
+
+// The folder a dialog opens in: the one asked for while it is there, else the user's documents
+// folder, else the home folder.
+QString StartFolder(const std::string& folder) {
+  const QString asked = QString::fromStdString(folder);
+  if (!asked.isEmpty() && QFileInfo(asked).isDir()) return asked;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
 }
 
 // Qt's own save dialog takes a name in a folder that does not exist; this one keeps asking, with
@@ -56,15 +71,18 @@ class QFileDialogs final : public QtFileDialogs {
   void CloseOpen() override {
     if (open_ != nullptr) open_->reject();
   }
-  std::optional<std::string> GetOpenFile(const std::string& filter) override {
-    const Showing dialog(open_,
-                         new QFileDialog(Parent(), QString(), QString(), ToQtFilter(filter)));
+  std::optional<std::string> GetOpenFile(const std::string& filter,
+                                         const std::string& folder) override {
+    const Showing dialog(
+        open_, new QFileDialog(Parent(), QString(), StartFolder(folder), ToQtFilter(filter)));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     return Run(*dialog);
   }
-  std::optional<std::string> GetSaveFile(const std::string& filter) override {
-    const Showing dialog(open_, new SaveDialog(Parent(), QString(), QString(), ToQtFilter(filter)));
+  std::optional<std::string> GetSaveFile(const std::string& filter,
+                                         const std::string& folder) override {
+    const Showing dialog(
+        open_, new SaveDialog(Parent(), QString(), StartFolder(folder), ToQtFilter(filter)));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);

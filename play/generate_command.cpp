@@ -9,13 +9,6 @@
 #include "storage/board_text.h"
 
 namespace tb {
-namespace {
-
-constexpr const char* kProgressTexts[7] = {
-    "難易度1の問題作成中…", "難易度2の問題作成中…", "難易度3の問題作成中…", "難易度4の問題作成中…",
-    "難易度5の問題作成中…", "難易度6の問題作成中…", "難易度7の問題作成中…"};
-
-}  // namespace
 
 void PlayModel::ClearBoardShown() {
   ClearBoard(board_, state_, yield_);
@@ -39,9 +32,7 @@ void PlayModel::RunSolutionPhase(RandomSource& random, ProgressHook& progress) {
   yield_.Yield();
   try {
     if (view_ != nullptr) view_->ProgressShown();
-    if (state_.Difficulty >= 1 && state_.Difficulty <= 7) {
-      state_.ProgressText = kProgressTexts[state_.Difficulty - 1];
-    }
+    if (const Level* level = LevelOf(state_.Difficulty)) state_.ProgressText = level->progress;
     ClearBoardShown();
     state_.IsBusy = 1;
     GeneratorHooks hooks{yield_, random, progress};
@@ -100,12 +91,7 @@ void PlayModel::OnGenerate(const std::function<int()>& levelShown, RandomSource&
   SetEmptyBoardCommands();
   state_.IsGenerating = 1;
   state_.AbortFlag = 0;
-  if (const int level = levelShown(); level >= 1 && level <= 7) {
-    const HoleLimits limits = HoleLimitsForLevel(level);
-    state_.Difficulty = static_cast<uint8_t>(level);
-    state_.MinHolesPerBox = limits.min_holes;
-    state_.MaxHolesPerBox = limits.max_holes;
-  }
+  if (const Level* level = LevelOf(levelShown())) SetLevel(state_, *level);
   // The new board's time starts from zero: a cancel leaves the timer as a reset does.
   ResetPlayTimer();
 

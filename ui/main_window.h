@@ -6,13 +6,16 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/app_state.h"
 #include "core/board.h"
 #include "core/hooks.h"
+#include "generator/levels.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "play/play_model.h"
+#include "ui/twips.h"
 
 class QCheckBox;
 class QComboBox;
@@ -139,7 +142,12 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
+  // A level chosen, or the typed text done with: a text that is no level becomes "難易度1".
   void OnLevelChange();
+  // A keystroke in the list's edit: the text is a level's, or is left alone until it is done.
+  void OnLevelTyped();
+  // Enter, or the focus gone: a text that is no level is put right.
+  void OnLevelTypingDone();
   void OnCancelGeneration();
   void OnAnswerCheck();
 
@@ -272,10 +280,10 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   bool closePending_ = false;    // a close waits for the running step
 };
 
-// The difficulty list's text of a level 1..7.
-inline QString LevelText(int level) { return QStringLiteral("難易度%1").arg(level); }
-
-// Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
-constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
+// The difficulty list's text of a level 1..7, from the generator's level table.
+inline QString LevelText(int level) {
+  const std::string_view name = kLevels[static_cast<size_t>(level - 1)].name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 }  // namespace tb

@@ -49,19 +49,15 @@ int HolesInBox(const Grid& g, int box) {
 AppState BuiltState(int level, uint32_t seed) {
   AppState state = LevelState(level);
   BufferedMt19937 random(seed);
-  NoYield yield;
-  NoProgress progress;
-  GeneratorHooks hooks{yield, random, progress};
-  BuildSolutionGrid(state, hooks);
+  BuildSolutionGrid(state, random);
   return state;
 }
 
-// ---- DigHoles
-// ------------------------------------------------------------------------------------
+// ---- DigHoles ----------------------------------------------------------------------------------
 
 TEST(DigHoles, EmptiesBetweenTheLevelsLimitsOfDistinctCellsInEveryBox) {
   for (int level = 1; level <= 7; ++level) {
-    const HoleLimits limits = HoleLimitsForLevel(level);
+    const Level& limits = *LevelOf(level);
     for (uint32_t seed = 1; seed <= 25; ++seed) {
       AppState state = BuiltState(level, seed);
       // Yield 1 starts the run, yield 2 the copy, then one yield before each hole's draw, so the
@@ -259,8 +255,7 @@ TEST(BalanceDigitCounts, EqualCountsSortByDigitAndRareDigitsWithManyHolesGetNoth
   EXPECT_EQ(sparse.draws, 0);
 }
 
-// ---- CheckLineLimits
-// ------------------------------------------------------------------------------
+// ---- CheckLineLimits ---------------------------------------------------------------------------
 
 struct LineCase {
   int level;
@@ -295,8 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckLineLimitsTest,
                                            LineCase{6, true, 6, 1}, LineCase{7, true, 6, 0},
                                            LineCase{7, true, 5, 1}, LineCase{7, false, 6, 0}));
 
-// ---- Refill passes
-// -------------------------------------------------------------------------------
+// ---- Refill passes -----------------------------------------------------------------------------
 
 struct Refilled {
   AppState state;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/random.h"
-#include "generator/builder_variants.h"
 #include "generator/generator.h"
 #include "generator/random_stream.h"
 #include "tests/generator/reference_model.h"
@@ -131,75 +130,20 @@ TEST(GeneratorModel, BuildsTheSameGridsWithTheSameDrawsYieldsAndProgressSteps) {
   EXPECT_GT(limits_hit[7], 0);
 }
 
-TEST(GeneratorModel, EveryKindOfHookGivesTheSameGridAndLeavesTheStreamAtTheSamePlace) {
+TEST(GeneratorModel, TheBatchBuilderGivesTheGridsOfTheHooksAndLeavesTheStreamAtTheSamePlace) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    AppState generic_state;
-    CountingRandom generic_random(seed);
-    CountingYield counting_yield;
+    AppState hooked_state;
+    CountingRandom hooked_random(seed);
+    CountingYield yield;
     CountingProgress progress;
-    GeneratorHooks generic{counting_yield, generic_random, progress};
-    BuildSolutionGrid(generic_state, generic);
-    const double next = generic_random.RandomUnit();
+    GeneratorHooks hooks{yield, hooked_random, progress};
+    BuildSolutionGrid(hooked_state, hooks);
 
-    NoYield silent;
-    NoProgress no_progress;
-    {
-      AppState state;
-      BufferedMt19937 random(seed);
-      GeneratorHooks hooks{silent, random, no_progress};
-      BuildSolutionGrid(state, hooks);
-      EXPECT_EQ(state.SolutionGrid, generic_state.SolutionGrid) << seed;
-      EXPECT_EQ(random.RandomUnit(), next) << seed;
-    }
-    {
-      AppState state;
-      Mt19937Random random(seed);
-      GeneratorHooks hooks{silent, random, no_progress};
-      BuildSolutionGrid(state, hooks);
-      EXPECT_EQ(state.SolutionGrid, generic_state.SolutionGrid) << seed;
-      EXPECT_EQ(random.RandomUnit(), next) << seed;
-    }
-    {
-      AppState state;
-      BufferedMt19937 random(seed);
-      CountingYield yield;
-      GeneratorHooks hooks{yield, random, no_progress};
-      BuildSolutionGrid(state, hooks);
-      EXPECT_EQ(state.SolutionGrid, generic_state.SolutionGrid) << seed;
-      EXPECT_EQ(yield.yields(), counting_yield.yields()) << seed;
-      EXPECT_EQ(random.RandomUnit(), next) << seed;
-    }
-  }
-}
-
-TEST(GeneratorModel, BothInstructionSetsOfTheBuilderGiveTheSameGrids) {
-  // The table variant runs wherever the processor lacks BMI2; here it is held against the other
-  // one (when this processor has it) and against the generic hooks.
-  for (uint32_t seed = 1; seed <= 30; ++seed) {
-    AppState generic_state;
-    CountingRandom generic_random(seed);
-    NoYield silent;
-    NoProgress no_progress;
-    GeneratorHooks generic{silent, generic_random, no_progress};
-    BuildSolutionGrid(generic_state, generic);
-    const double next = generic_random.RandomUnit();
-    for (bool yields : {false, true}) {
-      CountingYield counting;
-      YieldHook& yield = yields ? static_cast<YieldHook&>(counting) : silent;
-      AppState portable_state;
-      BufferedMt19937 portable_random(seed);
-      GeneratorHooks portable{yield, portable_random, no_progress};
-      BuildSolutionGridPortable(portable_state, portable);
-      EXPECT_EQ(portable_state.SolutionGrid, generic_state.SolutionGrid) << seed;
-      EXPECT_EQ(portable_random.RandomUnit(), next) << seed;
-      if (!Bmi2BuilderUsable()) continue;
-      AppState bmi2_state;
-      BufferedMt19937 bmi2_random(seed);
-      GeneratorHooks bmi2{yield, bmi2_random, no_progress};
-      ASSERT_TRUE(BuildSolutionGridBmi2(bmi2_state, bmi2));
-      EXPECT_EQ(bmi2_state.SolutionGrid, generic_state.SolutionGrid) << seed;
-      EXPECT_EQ(bmi2_random.RandomUnit(), next) << seed;
-    }
+    AppState batch_state;
+    BufferedMt19937 batch_random(seed);
+    BuildSolutionGrid(batch_state, batch_random);
+    EXPECT_EQ(batch_state.SolutionGrid, hooked_state.SolutionGrid) << seed;
+    EXPECT_EQ(batch_random.RandomUnit(), hooked_random.RandomUnit()) << seed;
   }
 }
 
@@ -241,74 +185,32 @@ TEST(GeneratorModel, ACancelAtAnyYieldOfTheDiggerLeavesTheSameState) {
   }
 }
 
-TEST(GeneratorModel, TheFastDiggerGivesTheSamePuzzlesAndLeavesTheStreamAtTheSamePlace) {
-  // With a progress hook that counts, and with none, which lets rejected attempts go unwritten.
-  for (bool counted : {true, false}) {
-    for (int level = 1; level <= 7; ++level) {
-      for (uint32_t seed = 20; seed < 40; ++seed) {
-        AppState generic_state = LevelState(level);
-        AppState fast_state = LevelState(level);
-        CountingRandom generic_random(seed);
-        BufferedMt19937 fast_random(seed);
-        CountingYield yield;
-        NoYield silent;
-        CountingProgress progress;
-        NoProgress no_progress;
-        GeneratorHooks generic{yield, generic_random, progress};
-        GeneratorHooks fast{silent, fast_random,
-                            counted ? static_cast<ProgressHook&>(progress) : no_progress};
-        BuildSolutionGrid(generic_state, generic);
-        DigHoles(generic_state, generic);
-        BuildSolutionGrid(fast_state, fast);
-        DigHoles(fast_state, fast);
-        const std::string where = "level " + std::to_string(level) + " seed " +
-                                  std::to_string(seed) + (counted ? " counted" : " silent");
-        EXPECT_EQ(fast_state.ProblemGrid, generic_state.ProblemGrid) << where;
-        EXPECT_EQ(fast_state.DigAccepted, generic_state.DigAccepted) << where;
-        EXPECT_EQ(fast_state.DigitBalanceFailed, generic_state.DigitBalanceFailed) << where;
-        EXPECT_EQ(fast_random.RandomUnit(), generic_random.RandomUnit()) << where;
-      }
-    }
-  }
-}
-
-TEST(GeneratorModel, ACancelFromAProgressStepOfTheFastDiggerLeavesTheSameState) {
-  for (int level : {5, 7}) {
-    for (long stop_at : {1L, 2L, 5L}) {
-      AppState generic_state = LevelState(level);
-      AppState fast_state = LevelState(level);
-      CountingRandom generic_random(50);
-      BufferedMt19937 fast_random(50);
+TEST(GeneratorModel, TheBatchDiggerGivesThePuzzlesOfTheHooksAndLeavesTheStreamAtTheSamePlace) {
+  for (int level = 1; level <= 7; ++level) {
+    for (uint32_t seed = 20; seed < 40; ++seed) {
+      AppState hooked_state = LevelState(level);
+      AppState batch_state = LevelState(level);
+      CountingRandom hooked_random(seed);
+      BufferedMt19937 batch_random(seed);
       CountingYield yield;
-      NoYield silent;
-      CountingProgress generic_progress, fast_progress;
-      GeneratorHooks generic{yield, generic_random, generic_progress};
-      GeneratorHooks fast{silent, fast_random, fast_progress};
-      BuildSolutionGrid(generic_state, generic);
-      BuildSolutionGrid(fast_state, fast);
-      // The digging's own steps, counted from its first.
-      generic_progress.ticks = fast_progress.ticks = 0;
-      generic_progress.on_tick = [&](long tick) {
-        if (tick == stop_at) generic_state.AbortFlag = 1;
-      };
-      fast_progress.on_tick = [&](long tick) {
-        if (tick == stop_at) fast_state.AbortFlag = 1;
-      };
-      DigHoles(generic_state, generic);
-      DigHoles(fast_state, fast);
-      const std::string where =
-          "level " + std::to_string(level) + " stop at tick " + std::to_string(stop_at);
-      EXPECT_EQ(fast_progress.ticks, stop_at) << where;
-      EXPECT_EQ(generic_progress.ticks, stop_at) << where;
-      EXPECT_EQ(fast_state.ProblemGrid, generic_state.ProblemGrid) << where;
-      EXPECT_EQ(fast_state.DigAccepted, generic_state.DigAccepted) << where;
-      EXPECT_EQ(fast_random.RandomUnit(), generic_random.RandomUnit()) << where;
+      CountingProgress progress;
+      GeneratorHooks hooks{yield, hooked_random, progress};
+      BuildSolutionGrid(hooked_state, hooks);
+      DigHoles(hooked_state, hooks);
+      BuildSolutionGrid(batch_state, batch_random);
+      EXPECT_EQ(DigHoles(batch_state, batch_random), DigOutcome::LoopEnded);
+      const std::string where = "level " + std::to_string(level) + " seed " + std::to_string(seed);
+      EXPECT_EQ(batch_state.ProblemGrid, hooked_state.ProblemGrid) << where;
+      EXPECT_EQ(batch_state.DigAccepted, hooked_state.DigAccepted) << where;
+      EXPECT_EQ(batch_state.DigitBalanceFailed, hooked_state.DigitBalanceFailed) << where;
+      EXPECT_EQ(batch_random.RandomUnit(), hooked_random.RandomUnit()) << where;
     }
   }
 }
 
 TEST(GeneratorModel, TheModelMakesTheGoldenPuzzlesOfTheTool) {
-  // Each run of the golden file: one stream for all its puzzles, grid then digging in turn.
+  // Puzzle i of each run of the golden file: its own stream, seeded with the run's seed + i, on a
+  // fresh state; grid, then digging.
   std::ifstream golden(TB_GOLDEN_FILE);
   ASSERT_TRUE(golden) << TB_GOLDEN_FILE;
   std::string line;
@@ -317,15 +219,13 @@ TEST(GeneratorModel, TheModelMakesTheGoldenPuzzlesOfTheTool) {
   std::vector<std::string> expected;
   auto check = [&] {
     if (level == 0) return;
-    AppState state = LevelState(level);
-    Mt19937Random random(seed);
-    NoYield yield;
-    NoProgress progress;
-    GeneratorHooks hooks{yield, random, progress};
     std::vector<std::string> made;
     for (int i = 0; i < count; ++i) {
-      state.SolutionGrid.fill(0);
-      state.ProblemGrid.fill(0);
+      AppState state = LevelState(level);
+      Mt19937Random random(seed + static_cast<uint32_t>(i));
+      NoYield yield;
+      NoProgress progress;
+      GeneratorHooks hooks{yield, random, progress};
       reference::BuildSolutionGrid(state, hooks);
       reference::DigHoles(state, hooks);
       std::string text;

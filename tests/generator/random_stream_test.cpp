@@ -38,47 +38,10 @@ TEST(BufferedMt19937, BelowMatchesTheDoubleFormulaAndNeverReachesN) {
   }
 }
 
-TEST(BufferedMt19937, ACursorKeepsItsPlaceAndARefillKeepsTheUnusedDraws) {
-  BufferedMt19937 stream(9);
-  std::mt19937 reference(9);
-  // Cursors opened and closed after 0..16 draws, refilled early whenever fewer than 16 are left.
-  for (int round = 0; round < 3000; ++round) {
-    BufferedMt19937::Cursor at = stream.Open();
-    if (at.end - at.next < 16) at = stream.Refilled(at.next);
-    const int used = round % 17;
-    for (int i = 0; i < used; ++i)
-      ASSERT_EQ(at.buffer[at.next++], reference() >> 8) << "round " << round;
-    stream.Close(at.next);
-    if (round % 7 == 0) {
-      ASSERT_EQ(stream.Next24(), reference() >> 8);
-    }
-  }
-}
-
-TEST(BufferedMt19937, SkipLandsWhereReadingWouldAndPositionCountsEveryDraw) {
-  // Skips inside the buffer, to its very end, over whole blocks and across a refill.
-  for (uint64_t skip : {0ull, 1ull, 15ull, 623ull, 624ull, 625ull, 1248ull, 5000ull, 100003ull}) {
-    for (int read_first : {0, 7, 624}) {
-      BufferedMt19937 skipped(11), read(11);
-      for (int i = 0; i < read_first; ++i) {
-        skipped.Next24();
-        read.Next24();
-      }
-      skipped.Skip(skip);
-      for (uint64_t i = 0; i < skip; ++i) read.Next24();
-      ASSERT_EQ(skipped.Position(), read_first + skip);
-      ASSERT_EQ(read.Position(), read_first + skip);
-      for (int i = 0; i < 700; ++i)
-        ASSERT_EQ(skipped.Next24(), read.Next24()) << "skip " << skip << " after " << read_first;
-    }
-  }
-}
-
 TEST(BufferedMt19937, ACopyGoesOnWithTheSameDraws) {
   BufferedMt19937 stream(4);
   for (int i = 0; i < 1000; ++i) stream.Next24();
   BufferedMt19937 copy = stream;
-  EXPECT_EQ(copy.Position(), 1000u);
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(copy.Next24(), stream.Next24()) << i;
 }
 

@@ -96,10 +96,7 @@ class CountingProgress final : public ProgressHook {
 // A state as the generate command leaves it before building: empty grids, the level's limits.
 inline AppState LevelState(int level) {
   AppState state;
-  const HoleLimits limits = HoleLimitsForLevel(level);
-  state.Difficulty = static_cast<uint8_t>(level);
-  state.MinHolesPerBox = limits.min_holes;
-  state.MaxHolesPerBox = limits.max_holes;
+  SetLevel(state, *LevelOf(level));
   return state;
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board_gen run as a user runs it: its output, its exit status, its messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,18 +35,31 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-Result RunTool(const std::vector<std::string>& args) {
+// Where the tool's standard output goes.
+enum class Out { kPipe, kFull, kClosed };
+
+// Runs the tool with `args`, started under the name `name` (its path by default).
+Result RunTool(const std::vector<std::string>& args, Out out = Out::kPipe,
+               const std::string& name = TB_GEN_TOOL) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  if (out == Out::kPipe) {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  } else if (out == Out::kFull) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
   posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[1]);
+  posix_spawn_file_actions_addclose(&actions, err_pipe[1]);
   std::vector<char*> argv;
-  std::string program = TB_GEN_TOOL;
-  argv.push_back(program.data());
+  std::string program = TB_GEN_TOOL, argv0 = name;
+  argv.push_back(argv0.data());
   std::vector<std::string> copies = args;
   for (auto& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -85,14 +102,24 @@ int SolutionsOf(const std::string& puzzle) {
   return CountSolutions(cells, 2);
 }
 
-TEST(GeneratorTool, HelpDescribesEveryOptionAndSucceeds) {
-  const Result r = RunTool({"--help"});
+TEST(GeneratorTool, HelpNamesTheProgramAndDescribesEveryOption) {
+  // Started under another name and path, it still names itself.
+  const Result r = RunTool({"--help"}, Out::kPipe, "/some/where/else/gen");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage: tessera_board_gen", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Usage: tessera_board_gen [options]\n", 0), 0u) << r.out;
   for (const char* option : {"--level", "--count", "--seed", "--solution", "--unique-only",
-                             "--stats", "--threads", "--help"}) {
+                             "--stats", "--threads", "--version", "--help"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
+  // The seed rule.
+  EXPECT_NE(r.out.find("seeded with S + i (mod 2^32)"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.err.empty());
+}
+
+TEST(GeneratorTool, VersionPrintsTheNameAndTheProjectsVersion) {
+  const Result r = RunTool({"--version"}, Out::kPipe, "./renamed");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("tessera_board_gen ") + TB_VERSION + "\n");
   EXPECT_TRUE(r.err.empty());
 }
 
@@ -140,20 +167,55 @@ TEST(GeneratorTool, TheSameSeedGivesTheSamePuzzlesAndNoSeedDiffersEachRun) {
   EXPECT_NE(d.out, e.out);
 }
 
-TEST(GeneratorTool, TheNumberOfThreadsDoesNotChangeThePuzzles) {
-  const Result one = RunTool({"--level", "6", "--count", "8", "--seed", "11", "--threads", "1"});
-  ASSERT_EQ(one.status, 0) << one.err;
-  ASSERT_EQ(Lines(one.out).size(), 8u);
-  for (const char* threads : {"2", "3", "8"}) {
-    const Result many = RunTool(
-        {"--level", "6", "--count", "8", "--seed", "11", "--threads", threads, "--solution"});
-    ASSERT_EQ(many.status, 0) << many.err;
-    const auto lines = Lines(many.out);
-    ASSERT_EQ(lines.size(), 8u);
-    for (size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(lines[i].substr(0, 81), Lines(one.out)[i]) << threads << " threads, puzzle " << i;
+TEST(GeneratorTool, OneTwoAndFifteenThreadsWriteTheSameBytes) {
+  for (const char* level : {"1", "6"}) {
+    std::string first;
+    for (const char* threads : {"1", "2", "15"}) {
+      const Result r = RunTool(
+          {"--level", level, "--count", "40", "--seed", "11", "--threads", threads, "--solution"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      ASSERT_EQ(Lines(r.out).size(), 40u);
+      if (first.empty()) first = r.out;
+      EXPECT_EQ(r.out, first) << "level " << level << ", " << threads << " threads";
+    }
   }
+  // Skipping the puzzles with more than one solution keeps the order too.
+  const Result one =
+      RunTool({"--level", "7", "--count", "30", "--seed", "5", "--unique-only", "--threads", "1"});
+  const Result many =
+      RunTool({"--level", "7", "--count", "30", "--seed", "5", "--unique-only", "--threads", "15"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Lines(one.out).size(), 30u);
+  EXPECT_EQ(many.out, one.out);
 }
+
+struct SeedCase {
+  int level;
+  uint32_t seed;
+  int index;  // of the puzzle in the run
+};
+
+class PuzzleOfARun : public ::testing::TestWithParam<SeedCase> {};
+
+TEST_P(PuzzleOfARun, IsTheOnePuzzleRunWithTheSeedPlusItsIndex) {
+  const SeedCase c = GetParam();
+  const Result run = RunTool({"--level", std::to_string(c.level), "--seed", std::to_string(c.seed),
+                              "--count", std::to_string(c.index + 1), "--solution"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const uint32_t own = c.seed + static_cast<uint32_t>(c.index);  // wraps at 2^32
+  const Result alone = RunTool({"--level", std::to_string(c.level), "--seed", std::to_string(own),
+                                "--count", "1", "--solution", "--threads", "1"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(c.index + 1));
+  EXPECT_EQ(lines.back() + "\n", alone.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PuzzleOfARun,
+                         ::testing::Values(SeedCase{1, 0, 3}, SeedCase{4, 1000, 17},
+                                           SeedCase{7, 20240601, 9}, SeedCase{5, 4294967295u, 1},
+                                           SeedCase{2, 4294967290u, 8}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(GeneratorTool, MatchesTheGoldenPuzzles) {
   std::ifstream golden(TB_GOLDEN_FILE);
@@ -190,8 +252,8 @@ TEST(GeneratorTool, UniqueOnlyPrintsPuzzlesWithOneSolutionAndStatsReportOnStanda
   const auto puzzles = Lines(r.out);
   ASSERT_EQ(puzzles.size(), 6u);
   for (const auto& p : puzzles) EXPECT_EQ(SolutionsOf(p), 1) << p;
-  for (const char* key : {"made: ", "unique: ", "givens: min ", "ms per puzzle: ",
-                          "draws per puzzle: ", "random source alone, ms per puzzle: "}) {
+  for (const char* key : {"first seed: 3\n", "made: ", "unique: 6\n", "givens: min ",
+                          "ms per puzzle: ", "puzzles per second: "}) {
     EXPECT_NE(r.err.find(key), std::string::npos) << key << "\n" << r.err;
   }
   // The report does not change what is printed.
@@ -204,6 +266,96 @@ TEST(GeneratorTool, ACountOfZeroPrintsNothing) {
   const Result r = RunTool({"--count", "0"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.empty());
+}
+
+TEST(GeneratorTool, TheFirstSeedOfAnUnseededRunMakesTheRunAgain) {
+  const Result unseeded = RunTool({"--level", "3", "--count", "4", "--stats"});
+  ASSERT_EQ(unseeded.status, 0) << unseeded.err;
+  const size_t at = unseeded.err.find("first seed: ");
+  ASSERT_NE(at, std::string::npos) << unseeded.err;
+  const std::string seed = unseeded.err.substr(at + 12, unseeded.err.find('\n', at) - at - 12);
+  const Result again = RunTool({"--level", "3", "--count", "4", "--seed", seed});
+  EXPECT_EQ(again.out, unseeded.out) << "seed " << seed;
+}
+
+TEST(GeneratorTool, OutputThatCannotBeWrittenIsAnErrorWithStatusOne) {
+  for (Out out : {Out::kFull, Out::kClosed}) {
+    const char* where = out == Out::kFull ? "/dev/full" : "a closed standard output";
+    // A short run, a run longer than the tool's buffer, and the help text.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--count", "3", "--seed", "1"},
+          std::vector<std::string>{"--count", "2000", "--seed", "1", "--threads", "4"},
+          std::vector<std::string>{"--help"}}) {
+      const Result r = RunTool(args, out);
+      EXPECT_EQ(r.status, 1) << where << " " << args[0] << ": " << r.err;
+      EXPECT_EQ(r.err.rfind("tessera_board_gen: cannot write the output: ", 0), 0u)
+          << where << " " << args[0] << ": " << r.err;
+    }
+  }
+}
+
+// The VmRSS of a process in kB, and its CPU time in clock ticks.
+long Resident(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST(GeneratorTool, ASlowReaderKeepsMemoryFlatAndTheThreadsAsleep) {
+  // A run far longer than the test, on 15 threads, read one line a second.
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);  // a small pipe fills at once
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[1]);
+  std::string program = TB_GEN_TOOL;
+  std::vector<std::string> args = {program,     "--level",   "4", "--count",
+                                   "100000000", "--threads", "15"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  FILE* reader = fdopen(out_pipe[0], "r");
+  char line[256];
+  std::vector<long> resident, ticks;
+  for (int second = 0; second < 5; ++second) {
+    ASSERT_NE(std::fgets(line, sizeof line, reader), nullptr);
+    EXPECT_EQ(std::strlen(line), 82u);
+    resident.push_back(Resident(pid));
+    ticks.push_back(CpuTicks(pid));
+    sleep(1);
+  }
+  kill(pid, SIGTERM);
+  fclose(reader);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  // The buffers filled within the first seconds; from then on nothing grows and nobody spins.
+  // (A sanitizer's shadow memory grows on its own and is no part of the tool's.)
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+  for (size_t i = 2; i < resident.size(); ++i) EXPECT_LE(resident[i], resident[1] + 256) << i;
+  EXPECT_LT(resident.back(), 20 * 1024);
+#endif
+  EXPECT_LE(ticks.back() - ticks[2], sysconf(_SC_CLK_TCK) / 10) << "CPU ticks while blocked";
 }
 
 class BadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
