@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/message_box.h"
 
-
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
