@@ -28,9 +28,10 @@
 #include "platform/termination.h"
 #include "platform/window_list.h"
 #include "storage/notice.h"
+#include "ui/fonts.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 #include "ui/notice_step.h"
-#include "ui/panels.h"
 
 namespace {
 
@@ -148,12 +149,14 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   // The menu entry's name, so that the desktop shows the window under its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(TB_APP_ID));
   tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 
   // An installed program's folder is not writable; its files then go to the user's data folder.
@@ -186,6 +189,16 @@ int main(int argc, char** argv) {
   // The notice step runs only where a server is set; the notice window, which stays on top, is
   // hidden before every message box.
   const std::string server = tb::NoticeServerSetting(folder + "/", options.noticeServer);
+  if (!server.empty() && tb::NoticePageAddress(server).empty()) {
+    // Skipped like an unset one, but not without a word.
+    const std::string source = options.noticeServer
+                                   ? std::string("--notice-server")
+                                   : folder + "/" + std::string(tb::kNoticeServerFileName);
+    std::fprintf(stderr,
+                 "tessera_board: %s: '%s' is neither HOST[:PORT] nor an http:// or https:// "
+                 "address; no notice is fetched.\n",
+                 source.c_str(), server.c_str());
+  }
   std::unique_ptr<tb::NoticeStep> notices;
   std::unique_ptr<tb::MessageBoxes> hiding;
   tb::MessageBoxes* messages = boxes.get();

@@ -2,7 +2,6 @@
 // Makes the README's picture: the main window, headless, with a generated puzzle and memos.
 #include <QApplication>
 #include <QComboBox>
-#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +13,8 @@
 #include "core/random.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "ui/fonts.h"
+#include "ui/look.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -22,10 +23,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   QTemporaryDir dir;
   {
     std::ofstream quick(dir.filePath(QStringLiteral("tessera_board.dat")).toStdString(),

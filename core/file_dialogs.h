@@ -9,12 +9,15 @@ namespace tb {
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
-  // `filter` is "display text|patterns" with patterns separated by ";". Only an existing file
+  // `filter` is "display text|patterns" with patterns separated by ";". The dialog opens in
+  // `folder`; empty, or a folder that is gone: the user's documents folder. Only an existing file
   // can be chosen. Empty result: cancelled.
-  virtual std::optional<std::string> GetOpenFile(const std::string& filter) = 0;
-  // Asks before overwriting an existing file, accepts only an existing folder, adds no
-  // extension. Empty result: cancelled.
-  virtual std::optional<std::string> GetSaveFile(const std::string& filter) = 0;
+  virtual std::optional<std::string> GetOpenFile(const std::string& filter,
+                                                 const std::string& folder) = 0;
+  // As the open dialog; asks before overwriting an existing file, accepts only an existing
+  // folder, adds no extension.
+  virtual std::optional<std::string> GetSaveFile(const std::string& filter,
+                                                 const std::string& folder) = 0;
   // Cancels the dialog being shown, if any: a shutdown does not wait for the user.
   virtual void CloseOpen() {}
 };

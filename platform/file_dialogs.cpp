@@ -7,21 +7,37 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 namespace tb {
 namespace {
 
-// "DATファイル(*.dat)|*.dat;*.dat" becomes the Qt filter "DATファイル(*.dat) (*.dat)".
+// "display text|patterns" in Qt's form, where the patterns close the text in parentheses. A text
+// that ends in its patterns already ("DATファイル(*.dat)|*.dat;*.dat") is shown as it is; Qt
+// reads them from there. Any other text gets them added: "Boards|*.dat" is "Boards (*.dat)".
 QString ToQtFilter(const std::string& filter) {
   const QString text = QString::fromStdString(filter);
   const qsizetype bar = text.indexOf(QLatin1Char('|'));
   if (bar < 0) return text;
   QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   patterns.removeDuplicates();
-  return text.left(bar) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-         QStringLiteral(")");
+  const QString display = text.left(bar);
+  const QString inParentheses =
+      QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  if (display.endsWith(inParentheses)) return display;
+  return display + QLatin1Char(' ') + inParentheses;
+}
+
+// The folder a dialog opens in: the one asked for while it is there, else the user's documents
+// folder, else the home folder.
+QString StartFolder(const std::string& folder) {
+  const QString asked = QString::fromStdString(folder);
+  if (!asked.isEmpty() && QFileInfo(asked).isDir()) return asked;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
 }
 
 // Qt's own save dialog takes a name in a folder that does not exist; this one keeps asking, with
@@ -53,8 +69,9 @@ class QtFileDialogs final : public FileDialogs {
   void CloseOpen() override {
     if (open_ != nullptr) open_->reject();
   }
-  std::optional<std::string> GetOpenFile(const std::string& filter) override {
-    QFileDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+  std::optional<std::string> GetOpenFile(const std::string& filter,
+                                         const std::string& folder) override {
+    QFileDialog dialog(nullptr, QString(), StartFolder(folder), ToQtFilter(filter));
     const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -63,8 +80,9 @@ class QtFileDialogs final : public FileDialogs {
     }
     return dialog.selectedFiles().first().toStdString();
   }
-  std::optional<std::string> GetSaveFile(const std::string& filter) override {
-    SaveDialog dialog(nullptr, QString(), QString(), ToQtFilter(filter));
+  std::optional<std::string> GetSaveFile(const std::string& filter,
+                                         const std::string& folder) override {
+    SaveDialog dialog(nullptr, QString(), StartFolder(folder), ToQtFilter(filter));
     const Showing showing(open_, &dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

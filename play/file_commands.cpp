@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands: open a puzzle file, save as, the quick save and the quick save at exit.
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,10 @@ constexpr const char* kSaveFilter = "DATファイル(*.dat)|*.dat;*.dat";
 constexpr const char* kWrongFormat = "ファイルの形式が違います。";
 constexpr const char* kCannotOpen = "ファイルを開けませんでした。";
 constexpr const char* kCannotSave = "ファイルを保存できませんでした。";
+
+std::string FolderOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
 
 bool PathTooLong(const std::string& path) { return CharacterCount(path) > kMaxPuzzlePathLength; }
 
@@ -44,6 +49,12 @@ void PlayModel::ApplyBoardTextShown() {
   if (view_ != nullptr) view_->EdgeLinesRaised();
 }
 
+std::string PlayModel::DialogFolder() const {
+  if (!dialogFolder_.empty()) return dialogFolder_;
+  if (!state_.CurrentFilePath.empty()) return FolderOf(state_.CurrentFilePath);
+  return {};
+}
+
 void PlayModel::SetQuickSaveRejected(bool rejected) { quickSaveRejected_ = rejected; }
 
 bool PlayModel::KeepRejectedQuickSave() {
@@ -60,10 +71,12 @@ void PlayModel::SavePuzzleAs(FileDialogs& files) {
   const std::string savedDigits = state_.DigitsText, savedFixed = state_.FixedText;
   try {
     yield_.Yield();
+    const std::string folder = DialogFolder();
     state_.CurrentFilePath.clear();
-    const std::optional<std::string> chosen = files.GetSaveFile(kSaveFilter);
+    const std::optional<std::string> chosen = files.GetSaveFile(kSaveFilter, folder);
     if (!chosen || chosen->empty()) return;  // cancelled
-    state_.CurrentFilePath = *chosen;        // as returned: no extension added
+    dialogFolder_ = FolderOf(*chosen);
+    state_.CurrentFilePath = *chosen;  // as returned: no extension added
     if (PathTooLong(state_.CurrentFilePath)) return;
     if (WritePuzzleFile(board_, state_, yield_)) {
       ResetPlayTimer();
@@ -121,12 +134,14 @@ void PlayModel::OpenPuzzle(FileDialogs& files) {
     // A pause: the counters keep their values until the file is in.
     StopTimer();
     SetTimerText("");
+    const std::string folder = DialogFolder();
     s.CurrentFilePath.clear();
-    const std::optional<std::string> chosen = files.GetOpenFile(kOpenFilter);
+    const std::optional<std::string> chosen = files.GetOpenFile(kOpenFilter, folder);
     if (!chosen || chosen->empty()) {
       failure();
       return;
     }
+    dialogFolder_ = FolderOf(*chosen);
     s.CurrentFilePath = *chosen;
     // The length is known before anything is read; a huge file is never loaded.
     const FileLengthResult length = FileLength(s.CurrentFilePath);

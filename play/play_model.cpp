@@ -520,10 +520,10 @@ void PlayModel::FixOrUnfix() {
       }
       SetBoardFixed(false);
       ForgetMoves();
+      ResetPlayTimer();
+      state_.TimerSkipTick = 1;
     }
-    // The timer is reset whatever the answer.
-    ResetPlayTimer();
-    state_.TimerSkipTick = 1;
+    // Declined, nothing changes: a mistaken click costs no solving time.
   } else {
     const bool go =
         state_.SkipFixQuestion == 1 || (!state_.IsClosing && messages_.AskYes("固定しますか？"));
@@ -623,7 +623,8 @@ void PlayModel::OnTimerButton() {
     if (state_.EntriesFound) {
       timerRunning_ = true;
       Changed(Command::Timer);
-      if (timerText_ == kTimeOverText) ZeroTimerCounters();
+      // The flag, not the display: a cancelled Open blanks the display and keeps TimeOver.
+      if (state_.TimeOver) ZeroTimerCounters();
       if (view_ != nullptr) view_->TicksChanged(true);
     }
   } else if (!state_.IsClosing) {

@@ -211,6 +211,9 @@ class PlayModel {
   // --- Files
   void OnOpen(FileDialogs& files);
   void OnSaveAs(FileDialogs& files);
+  // Where the open and save dialogs start: the folder last chosen in either during this run, else
+  // that of the current puzzle file; empty for the user's documents folder.
+  std::string DialogFolder() const;
   void OnQuickSave();
   // DigitsText and FixedText onto the board, with the window side: each applied cell's overlay and
   // strip, the fix command's caption when the whole text went on.
@@ -287,6 +290,7 @@ class PlayModel {
   bool memoKeys_ = false;
   UndoHistory history_;
   bool quickSaveRejected_ = false;
+  std::string dialogFolder_;  // the folder of the file last chosen in a dialog
 };
 
 }  // namespace tb

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 namespace tb {
@@ -16,9 +17,7 @@ CellLabel::CellLabel(MainWindow& window, int cell, QWidget* parent)
     : QWidget(parent), window_(window), cell_(cell) {
   setObjectName(QStringLiteral("l(%1)").arg(cell));
   setMouseTracking(true);
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(48);
-  f.setBold(true);
+  const QFont f = JapaneseFont(48, true);
   setFont(f);
   // A family without a bold face of its own (the IPA fonts) is matched by its regular one.
   const QFontInfo matched(f);
@@ -70,12 +69,23 @@ MemoStrip::MemoStrip(MainWindow& window, int cell, QWidget* parent)
   pal.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
   setPalette(pal);
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(9);
-  f.setBold(true);
-  setFont(f);
+  // 7.5 points (10 pixels) rather than 9: the stand-in face's digits are wider than the named
+  // face's, and at 12 pixels eight of them overrun the 57-pixel strip and its 10-pixel height.
+  setFont(JapaneseFont(7.5, true));
   setTextFormat(Qt::PlainText);
   setContentsMargins(0, 0, 0, 0);
+}
+
+void MemoStrip::paintEvent(QPaintEvent*) {
+  // The digits are centred on their own height: the face's line is taller than the strip, and
+  // centring the line would push them against its top.
+  QPainter p(this);
+  const QFontMetrics metrics(font());
+  const QRect digits = metrics.tightBoundingRect(QStringLiteral("0123456789"));
+  const int baseline = (height() - digits.height()) / 2 - digits.top();
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  p.drawText(0, baseline, text());
 }
 
 // A disabled strip counts as the window background.

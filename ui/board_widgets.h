@@ -35,6 +35,7 @@ class MemoStrip final : public QLabel {
   MemoStrip(MainWindow& window, int cell, QWidget* parent);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

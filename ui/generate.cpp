@@ -75,6 +75,18 @@ void MainWindow::OnLevelChange() {
   state_.Difficulty = static_cast<uint8_t>(level);
 }
 
+void MainWindow::OnLevelTyped() {
+  if (!CommandPreamble()) return;
+  if (const int level = LevelOfText(levelList_->currentText()); level != 0) {
+    state_.Difficulty = static_cast<uint8_t>(level);
+  }
+}
+
+void MainWindow::OnLevelTypingDone() {
+  // A level's text took effect as it was typed.
+  if (LevelOfText(levelList_->currentText()) == 0) OnLevelChange();
+}
+
 void MainWindow::OnCancelGeneration() { play_.OnCancelGeneration(); }
 
 void MainWindow::ShowProgressPanel() {
@@ -86,12 +98,12 @@ void MainWindow::ShowProgressPanel() {
   p.raise();
   const double labelWidth = 5295, labelHeight = 615;
   const double labelLeft = frameWidth / 2 - labelWidth / 2;
-  p.lblMndi->setGeometry(qRound(labelLeft / 15), Px(4680), Px(5295), Px(615));
+  p.lblMndi->setGeometry(Px(labelLeft), Px(4680), Px(5295), Px(615));
   (void)labelHeight;
   SetTextColour(p.lblMndi, QColor(0xFF, 0xFF, 0x00));
   const double buttonWidth = 2175, buttonHeight = 615, buttonTop = 5400;
   const double buttonLeft = frameWidth / 2 - buttonWidth / 2;
-  p.Command15->setGeometry(qRound(buttonLeft / 15), Px(5400), Px(2175), Px(615));
+  p.Command15->setGeometry(Px(buttonLeft), Px(5400), Px(2175), Px(615));
   p.shb->leftTw = buttonLeft - 1000 + 100;
   p.shb->topTw = buttonTop + buttonHeight + 100;
   p.shc1->leftTw = p.shb->leftTw - 100;

@@ -1,5 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(tb_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/twips.h
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.h
+  ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/look.h
+  ${CMAKE_CURRENT_LIST_DIR}/look.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.h
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/board_widgets.h

@@ -16,6 +16,7 @@
 
 #include "core/board_ops.h"
 #include "ui/board_widgets.h"
+#include "ui/fonts.h"
 #include "ui/panels.h"
 
 namespace tb {
@@ -45,6 +46,9 @@ MainWindow::MainWindow(AppState& state, Board& board, Services& services)
 }
 
 MainWindow::~MainWindow() {
+  // Closing the window takes the focus from the difficulty list, which would end its typing on a
+  // window already half gone.
+  disconnect(levelList_->lineEdit(), nullptr, this, nullptr);
   play_.SetView(nullptr);
   board_.SetObserver(nullptr);
 }
@@ -272,9 +276,15 @@ void MainWindow::BuildCommandColumn() {
     const StepScope step(*this);
     OnLevelChange();
   });
+  // While the user types, only a level's text takes effect; the text is put right once it is
+  // done, on Enter or when the list loses the focus.
   connect(levelList_, &QComboBox::editTextChanged, this, [this] {
     const StepScope step(*this);
-    if (!levelList_->signalsBlocked()) OnLevelChange();
+    if (!levelList_->signalsBlocked()) OnLevelTyped();
+  });
+  connect(levelList_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const StepScope step(*this);
+    OnLevelTypingDone();
   });
   levelList_->installEventFilter(this);
 }

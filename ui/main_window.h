@@ -15,6 +15,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "play/play_model.h"
+#include "ui/twips.h"
 
 class QCheckBox;
 class QComboBox;
@@ -138,7 +139,12 @@ class MainWindow final : public QWidget, private BoardObserver, private PlayView
   void TestBoardSaved();
   void SetEmptyBoardCommands();
   void SetPuzzleCommands();
+  // A level chosen, or the typed text done with: a text that is no level becomes "難易度1".
   void OnLevelChange();
+  // A keystroke in the list's edit: the text is a level's, or is left alone until it is done.
+  void OnLevelTyped();
+  // Enter, or the focus gone: a text that is no level is put right.
+  void OnLevelTypingDone();
   void OnCancelGeneration();
   void OnAnswerCheck();
 
@@ -276,8 +282,5 @@ inline QString LevelText(int level) {
   const std::string_view name = kLevels[static_cast<size_t>(level - 1)].name;
   return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
-
-// Twips to pixels at 96 dpi (15 twips a pixel), rounded to the nearest pixel.
-constexpr int Px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
 
 }  // namespace tb

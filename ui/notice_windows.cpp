@@ -11,30 +11,14 @@
 #include <QSignalBlocker>
 
 #include "storage/notice.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 namespace tb {
 namespace {
 
-constexpr int Px(int twips) { return twips / 15; }
-
 QRect TwRect(int left, int top, int width, int height) {
   return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-// The faces the windows ask for, then Linux faces of the same kind.
-QFont JapaneseFont(bool proportional, int points, bool bold, bool italic) {
-  QFont font;
-  if (proportional) {
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-  } else {
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans Mono CJK JP")});
-  }
-  font.setPointSize(points);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
 }
 
 QLabel* PlainLabel(QWidget* parent, const QString& text) {
@@ -82,7 +66,7 @@ SplashWindow::SplashWindow()
   lblTitle = PlainLabel(this, QStringLiteral("tessera_Board"));
   lblTitle->setGeometry(0, Px(375), width(), Px(945));
   lblTitle->setAlignment(Qt::AlignCenter);
-  lblTitle->setFont(JapaneseFont(true, 36, true, true));
+  lblTitle->setFont(JapaneseFont(36, true, Face::Proportional, true));
   QPalette title = lblTitle->palette();
   title.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xFF));  // &H00FFC0C0
   lblTitle->setPalette(title);
@@ -90,7 +74,7 @@ SplashWindow::SplashWindow()
   lblMessage = PlainLabel(this, QStringLiteral("サーバーにアクセスしています…"));
   lblMessage->setGeometry(0, Px(1665), width(), Px(375));
   lblMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  lblMessage->setFont(JapaneseFont(false, 12, true, false));
+  lblMessage->setFont(JapaneseFont(12, true, Face::Fixed));
   QPalette white = lblMessage->palette();
   white.setColor(QPalette::WindowText, Qt::white);
   lblMessage->setPalette(white);
@@ -108,7 +92,7 @@ NoticeWindow::NoticeWindow(AppState& state, YieldHook& yield, std::function<void
   setWindowTitle(QStringLiteral("tessera_board  お知らせ"));
   // The client area; the window manager adds the frame.
   setFixedSize(Px(10590), Px(6045));
-  setFont(JapaneseFont(true, 9, false, false));
+  setFont(JapaneseFont(9, false));
 
   Text1 = new QPlainTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));

@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 
 #include "core/digit_colours.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 
 namespace tb {
@@ -32,19 +32,6 @@ void SetTextColour(QWidget* w, QColor colour) {
 
 void PlaceTw(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw) {
   w->setGeometry(Px(leftTw), Px(topTw), Px(widthTw), Px(heightTw));
-}
-
-QFont JapaneseFont(double points, bool bold) {
-  QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
-void SubstituteJapaneseFonts() {
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
 }
 
 bool TakeOtherMouseButtons(QObject* watched, QEvent* event) {
@@ -72,12 +59,7 @@ void ShapeWidget::SetFill(QColor colour) {
   update();
 }
 
-void ShapeWidget::Apply() {
-  setGeometry(static_cast<int>(std::lround(leftTw / 15.0)),
-              static_cast<int>(std::lround(topTw / 15.0)),
-              static_cast<int>(std::lround(widthTw / 15.0)),
-              static_cast<int>(std::lround(heightTw / 15.0)));
-}
+void ShapeWidget::Apply() { setGeometry(Px(leftTw), Px(topTw), Px(widthTw), Px(heightTw)); }
 
 void ShapeWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);

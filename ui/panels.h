@@ -103,9 +103,6 @@ class OptionsPanel final : public QFrame {
 void SetBackground(QWidget* w, QColor colour);
 void SetTextColour(QWidget* w, QColor colour);
 void PlaceTw(QWidget* w, int leftTw, int topTw, int widthTw, int heightTw);
-QFont JapaneseFont(double points, bool bold);
-// The Japanese face the windows ask for is not on Linux; maps it to one that is.
-void SubstituteJapaneseFonts();
 // For an event filter on a button: true, with the event taken, for a press, release or double
 // click of a button other than the left one on an enabled button. Qt's buttons ignore those and
 // pass them to the widget behind, where they would count as a click on the background.

@@ -95,7 +95,9 @@ void MainWindow::HoverFrameHidden() { HideHoverFrame(); }
 void MainWindow::OnPadKeyHover(int key) {
   const QColor pad = play_.PadForMemos() ? kMemoPad : kDigitPad;
   for (int k = 0; k < 12; ++k) pad_->PaintKey(k, pad);
-  pad_->PaintKey(key, kKeyUnderMouse);
+  // Del and BS with nothing to erase are disabled: they are not offered either.
+  const bool works = (key != kKeyDel && key != kKeyBackSpace) || play_.PadErasesSomething();
+  if (works) pad_->PaintKey(key, kKeyUnderMouse);
 }
 
 void MainWindow::OnPadKey(int key) {

@@ -321,6 +321,24 @@ TEST(Program, HelpListsTheOptions) {
 
 namespace {
 
+TEST(Program, ANoticeServerSettingOfNoFormIsSkippedWithOneLineSayingWhy) {
+  TempFolder folder;
+  std::ofstream(folder.path + "/NoticeServer.txt") << "not a host!";
+  Process run = Start(folder.path, "ok", "run.err");
+  ASSERT_TRUE(WaitForStderr(run, "tessera_board: shown")) << run.Stderr();
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(WaitFor(run.pid, std::chrono::seconds(10)), 0);
+  const std::string said = run.Stderr();
+  const std::string line = "tessera_board: " + folder.path +
+                           "/NoticeServer.txt: 'not a host!' is neither HOST[:PORT] nor an "
+                           "http:// or https:// address; no notice is fetched.\n";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find("NoticeServer.txt", said.find(line) + line.size()), std::string::npos)
+      << "one line only";
+  // No splash, no notice box: the step was skipped.
+  EXPECT_EQ(said.find("サーバー"), std::string::npos) << said;
+}
+
 TEST(Program, ANoticeServerThatCannotBeReachedIsToldAndStartUpGoesOn) {
   TempFolder folder;
   // Port 1 on loopback: nothing listens there.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -32,16 +33,22 @@ class Boxes final : public MessageBoxes {
 
 class Dialogs final : public FileDialogs {
  public:
-  std::optional<std::string> GetOpenFile(const std::string& filter) override {
+  std::optional<std::string> GetOpenFile(const std::string& filter,
+                                         const std::string& folder) override {
     filters.push_back(filter);
+    folders.push_back(folder);
     return answer;
   }
-  std::optional<std::string> GetSaveFile(const std::string& filter) override {
+  std::optional<std::string> GetSaveFile(const std::string& filter,
+                                         const std::string& folder) override {
     filters.push_back(filter);
+    folders.push_back(folder);
     return answer;
   }
   std::optional<std::string> answer;
+  // What each dialog was opened with, in turn.
   std::vector<std::string> filters;
+  std::vector<std::string> folders;
 };
 
 std::string Line(char c) { return std::string(81, c); }
@@ -159,6 +166,44 @@ TEST(SaveAsCommand, WritesTheBoardTextAndCountsItSaved) {
   EXPECT_EQ(failing.boxes.shown, std::vector<std::string>{"ファイルを保存できませんでした。"});
   EXPECT_TRUE(failing.model.TimerRunning());
   EXPECT_EQ(failing.state.DigitsText, "9" + Line('0').substr(1));
+}
+
+// The dialogs start in the documents folder (asked for as an empty folder) at first, then in the
+// folder chosen last in either of them, also after a cancel or a file that would not open.
+TEST(FileDialogFolders, TheDialogsStartWhereTheLastChoiceWas) {
+  Files f;
+  const std::string a = f.folder.File("a"), b = f.folder.File("a/b");
+  std::filesystem::create_directories(b);
+  f.Write("a/short.dat", "too short");
+  f.boxes.answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes};
+  const std::vector<std::pair<bool, std::optional<std::string>>> steps = {
+      {true, b + "/one.dat"},     // save
+      {false, std::nullopt},      // open, cancelled
+      {false, b + "/one.dat"},    // open
+      {true, a + "/two.dat"},     // save
+      {false, a + "/short.dat"},  // open, refused
+      {true, b + "/one.dat"}};    // save
+  for (const auto& [save, answer] : steps) {
+    f.dialogs.answer = answer;
+    if (save) {
+      f.model.OnSaveAs(f.dialogs);
+    } else {
+      f.model.OnOpen(f.dialogs);
+    }
+  }
+  EXPECT_EQ(f.dialogs.folders, (std::vector<std::string>{"", b, b, b, a, a}));
+  EXPECT_EQ(f.boxes.shown.back(), "ファイルの形式が違います。");
+}
+
+// Before any dialog, a puzzle file the program already names gives the folder.
+TEST(FileDialogFolders, TheFirstDialogStartsBesideTheCurrentPuzzleFile) {
+  Files f;
+  f.state.CurrentFilePath = f.folder.File("named.dat");
+  f.dialogs.answer = std::nullopt;
+  f.model.OnSaveAs(f.dialogs);
+  std::string beside = f.folder.folder();
+  beside.pop_back();  // its trailing "/"
+  EXPECT_EQ(f.dialogs.folders, std::vector<std::string>{beside});
 }
 
 TEST(QuickSave, KeepsARejectedFileAsideAndWritesNothingForTheEmptyBoardItLeft) {

@@ -346,6 +346,23 @@ TEST(PlayTimer, Transitions) {
        " 00：00：01",
        1,
        {}},
+      {"start after Time Over and a blanked display counts from zero",
+       true,
+       [&](Play& p) {
+         p.model.OnTimerButton();
+         p.state.TimerHours = 23;
+         p.state.TimerMinutes = 59;
+         p.state.TimerSeconds = 59;
+         tick(p, 1);
+         p.model.SetTimerText("");  // as a cancelled Open leaves it
+         p.model.OnTimerButton();
+         tick(p, 1);
+       },
+       true,
+       true,
+       " 00：00：01",
+       1,
+       {}},
       {"reset",
        true,
        [&](Play& p) {
@@ -484,7 +501,7 @@ TEST(Guard, ACloseInsideAStepWaitsForTheOutermostStep) {
   EXPECT_EQ(p.view.closes, 1);
 }
 
-TEST(FixCommand, FixesTheEntriesOnYesAndUnfixesOnYes) {
+TEST(FixCommand, FixesTheEntriesOnYesAndUnfixesOnYesOnly) {
   Play p;
   p.Fill(12);
   p.board.SetMemo(2, "45");
@@ -504,9 +521,24 @@ TEST(FixCommand, FixesTheEntriesOnYesAndUnfixesOnYes) {
   EXPECT_EQ(p.view.raisedOverlays.size(), 12u);
   EXPECT_EQ(p.model.Caption(C::Fix), "固定解除(&E)");
 
+  // Declined, the unfix leaves the cells and the running timer alone.
+  p.model.StartTimer();
+  p.state.TimerSeconds = 42;
+  p.boxes.answers = {MessageAnswer::No};
+  p.model.OnFix();
+  EXPECT_EQ(p.boxes.shown.back(), "本当に固定解除しますか？");
+  EXPECT_TRUE(p.board[11].Fixed);
+  EXPECT_TRUE(p.model.TimerRunning());
+  EXPECT_EQ(p.state.TimerSeconds, 42);
+  EXPECT_EQ(p.state.TimerSkipTick, 0);
+  EXPECT_EQ(p.state.IsBusy, 0);
+
   p.boxes.answers = {MessageAnswer::Yes};
   p.model.OnFix();
   EXPECT_EQ(p.boxes.shown.back(), "本当に固定解除しますか？");
+  EXPECT_FALSE(p.model.TimerRunning());
+  EXPECT_EQ(p.state.TimerSeconds, 0);
+  EXPECT_EQ(p.state.TimerSkipTick, 1);
   EXPECT_FALSE(p.board[11].Fixed);
   EXPECT_TRUE(p.view.raisedOverlays.empty());
   EXPECT_EQ(p.model.Caption(C::Fix), "固定(&E)");

@@ -2,6 +2,7 @@
 // The generate command: the unsaved-board question, cancel in either phase, a finished puzzle.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include "core/units.h"
@@ -132,13 +133,24 @@ TEST(Generate, CancelDuringTheSolutionPhaseLeavesAnEmptyBoard) {
   EXPECT_GE(Ctl<ProgressPanel>(h.window, "Frame2")->x(), h.window->width());
 }
 
+// Also from a running timer: the cancelled generation leaves it stopped, blank and offering the
+// start, not a pause.
 TEST(Generate, CancelDuringDiggingFixesNothing) {
-  Harness h;
+  Harness h({MessageAnswer::Yes});
   ASSERT_TRUE(h.Start());
+  h.state.TimerCounting = 1;
+  ChooseLevel(h, 1);
+  QTest::mouseClick(Ctl<QPushButton>(h.window, "Command12"), Qt::LeftButton);
+  ASSERT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマー一時停止(&K)"));
   ChooseLevel(h, 7);
-  bool clicked = false;
+  // The first puzzle's grids are cleared when this one's solution phase starts; digging then
+  // fills the problem grid again.
+  bool cleared = false, clicked = false;
   h.yield.onYield = [&] {
-    if (!clicked && h.state.ProblemGrid[0] != 0) {
+    if (!h.state.IsGenerating) return;
+    if (h.state.ProblemGrid[0] == 0) cleared = true;
+    if (cleared && !clicked && h.state.ProblemGrid[0] != 0) {
       clicked = true;
       QTest::mouseClick(Ctl<ProgressPanel>(h.window, "Frame2")->Command15, Qt::LeftButton);
     }
@@ -153,6 +165,11 @@ TEST(Generate, CancelDuringDiggingFixesNothing) {
   EXPECT_EQ(h.state.IsGenerating, 0);
   EXPECT_EQ(h.state.IsBusy, 0);
   EXPECT_FALSE(Ctl<QTimer>(h.window, "Timer1")->isActive());
+  EXPECT_TRUE(Ctl<QLabel>(h.window, "lblTimer")->text().isEmpty());
+  EXPECT_EQ(Ctl<QPushButton>(h.window, "Command11")->text(),
+            QStringLiteral("タイマースタート(&K)"));
+  EXPECT_EQ(h.Texts(),
+            std::vector<std::string>{"保存されていない表示がありますが問題を作成しますか？"});
 }
 
 TEST(Generate, CloseDuringGenerationShowsNoMessage) {
@@ -173,15 +190,59 @@ TEST(Generate, CloseDuringGenerationShowsNoMessage) {
   EXPECT_EQ(h.Texts()[0], "tessera_boardを終了しますか？");
 }
 
-TEST(DifficultyList, TypedTextThatIsNoLevelBecomesLevelOne) {
+// Typed into the list's edit, key by key, then Enter or the focus leaving.
+struct TypedCase {
+  const char* name;
+  const char* typed;
+  bool enter;  // else the focus leaves the list
+  const char* shown;
+  int level;
+};
+
+class DifficultyTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(DifficultyTyping, TakesALevelAndPutsAnythingElseBackToLevelOne) {
+  const TypedCase& c = GetParam();
   Harness h;
   ASSERT_TRUE(h.Start());
+  h.window->show();
   ChooseLevel(h, 4);
-  EXPECT_EQ(h.state.Difficulty, 4);
-  Ctl<QComboBox>(h.window, "Combo1")->setEditText(QStringLiteral("難易度9"));
-  EXPECT_EQ(Ctl<QComboBox>(h.window, "Combo1")->currentText(), QStringLiteral("難易度1"));
-  EXPECT_EQ(h.state.Difficulty, 1);
+  auto* list = Ctl<QComboBox>(h.window, "Combo1");
+  QLineEdit* edit = list->lineEdit();
+  // The user is in the list: the window is active and the list has the focus, so the keys go
+  // where the user's would.
+  h.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  list->setFocus();
+  QWidget* typedInto = QApplication::focusWidget();
+  ASSERT_TRUE(typedInto == list || list->isAncestorOf(typedInto));
+  edit->selectAll();
+  // Key by key, each with its character, as an input method hands them over.
+  for (QChar ch : QString::fromUtf8(c.typed)) {
+    const auto key =
+        ch.isDigit() ? static_cast<Qt::Key>(Qt::Key_0 + ch.digitValue()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, typedInto, key, QString(ch), Qt::NoModifier);
+  }
+  // Nothing is put back while the user types.
+  EXPECT_EQ(list->currentText().toStdString(), c.typed) << c.name;
+  if (c.enter) {
+    QTest::keyClick(typedInto, Qt::Key_Return);
+  } else {
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &leave);
+  }
+  EXPECT_EQ(list->currentText().toStdString(), c.shown) << c.name;
+  EXPECT_EQ(h.state.Difficulty, c.level) << c.name;
+  EXPECT_TRUE(h.Texts().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DifficultyTyping,
+    ::testing::Values(TypedCase{"LevelFiveWithEnter", "難易度5", true, "難易度5", 5},
+                      TypedCase{"LevelSevenThenAway", "難易度7", false, "難易度7", 7},
+                      TypedCase{"NoLevelWithEnter", "難易度9", true, "難易度1", 1},
+                      TypedCase{"NoLevelThenAway", "むずかしい", false, "難易度1", 1}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgressPanel, BlinksAndSlidesWithItsOwnCounters) {
   Harness h;

@@ -29,12 +29,3 @@ QPoint CellPoint(int cell) {
 }
 
 }  // namespace tb::testing
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
-  tb::SubstituteJapaneseFonts();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -21,6 +21,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "ui/board_widgets.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 
@@ -28,16 +29,22 @@ namespace tb::testing {
 
 class ScriptedFileDialogs final : public FileDialogs {
  public:
-  std::optional<std::string> GetOpenFile(const std::string& filter) override {
+  std::optional<std::string> GetOpenFile(const std::string& filter,
+                                         const std::string& folder) override {
     filters.push_back(filter);
+    folders.push_back(folder);
     return Next();
   }
-  std::optional<std::string> GetSaveFile(const std::string& filter) override {
+  std::optional<std::string> GetSaveFile(const std::string& filter,
+                                         const std::string& folder) override {
     filters.push_back(filter);
+    folders.push_back(folder);
     return Next();
   }
   std::deque<std::optional<std::string>> answers;
+  // What each dialog was opened with, in turn.
   std::vector<std::string> filters;
+  std::vector<std::string> folders;
 
  private:
   std::optional<std::string> Next() {

@@ -10,6 +10,8 @@
 
 #include "storage/notice.h"
 #include "tests/ui/notice_test_fixture.h"
+#include "ui/fonts.h"
+#include "ui/look.h"
 
 namespace tb::testing {
 namespace {
@@ -261,7 +263,10 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietRaise);
   // Also when run for test discovery, outside ctest's environment.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  tb::UseLayoutDpi();
   QApplication app(argc, argv);
+  tb::SubstituteJapaneseFonts();
+  tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -7,12 +7,13 @@
 #include <QTest>
 
 #include "tests/ui/notice_test_fixture.h"
+#include "ui/twips.h"
 
 namespace tb::testing {
 namespace {
 
 QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / 15, top / 15, width / 15, height / 15);
+  return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
 TEST(SplashWindow, LayoutColoursAndFonts) {
@@ -37,7 +38,7 @@ TEST(SplashWindow, LayoutColoursAndFonts) {
   EXPECT_TRUE(splash.lblTitle->alignment().testFlag(Qt::AlignHCenter));
   const QFont title = splash.lblTitle->font();
   EXPECT_EQ(title.families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
-  EXPECT_EQ(title.pointSize(), 36);
+  EXPECT_EQ(title.pixelSize(), 48);  // 36 points
   EXPECT_TRUE(title.bold());
   EXPECT_TRUE(title.italic());
   EXPECT_EQ(splash.lblTitle->palette().color(QPalette::WindowText), QColor(0xC0, 0xC0, 0xFF));
@@ -47,7 +48,7 @@ TEST(SplashWindow, LayoutColoursAndFonts) {
   EXPECT_TRUE(splash.lblMessage->alignment().testFlag(Qt::AlignHCenter));
   const QFont message = splash.lblMessage->font();
   EXPECT_EQ(message.families().value(0), QStringLiteral("ＭＳ ゴシック"));
-  EXPECT_EQ(message.pointSize(), 12);
+  EXPECT_EQ(message.pixelSize(), 16);  // 12 points
   EXPECT_TRUE(message.bold());
   EXPECT_FALSE(message.italic());
   EXPECT_EQ(splash.lblMessage->palette().color(QPalette::WindowText), QColor(Qt::white));

@@ -130,20 +130,28 @@ TEST(Unfixing, AnsweredYesWhitensEveryCellKeepsTheDigitsAndResetsTheTimer) {
   EXPECT_TRUE(h.PadShown());
 }
 
-TEST(Unfixing, AnsweredNoKeepsTheCellsFixedButStillResetsTheTimer) {
-  PlayHarness h({MessageAnswer::Yes, MessageAnswer::No});
-  FillSome(h);
-  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);
-  RunTimer(h, 5);
-  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);
-  ASSERT_EQ(h.Texts().size(), 2u);
-  EXPECT_EQ(h.Texts()[1], kUnfixQuestion);
-  EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command2")), kUnfix);
-  EXPECT_TRUE(h.board[0].Fixed);
-  EXPECT_EQ(h.At(CellPoint(0)), Indexed<CellOverlay>(h.w, "lbl1(%1)", 0));
-  ExpectTimerStoppedAtZero(h);
-  EXPECT_EQ(h.state.TimerSkipTick, 1);
-  EXPECT_EQ(h.state.IsBusy, 0);
+// A click on 固定解除 by mistake, declined, costs no solving time: the timer counts on.
+TEST(Unfixing, DeclinedKeepsTheCellsFixedAndTheTimerRunning) {
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel}) {
+    PlayHarness h({MessageAnswer::Yes, answer});
+    FillSome(h);
+    QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);
+    RunTimer(h, 5);
+    QTest::mouseClick(Ctl<QPushButton>(h.w, "Command2"), Qt::LeftButton);
+    ASSERT_EQ(h.Texts().size(), 2u);
+    EXPECT_EQ(h.Texts()[1], kUnfixQuestion);
+    EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command2")), kUnfix);
+    EXPECT_TRUE(h.board[0].Fixed);
+    EXPECT_EQ(h.At(CellPoint(0)), Indexed<CellOverlay>(h.w, "lbl1(%1)", 0));
+    EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+    EXPECT_EQ(h.Caption(Ctl<QPushButton>(h.w, "Command11")),
+              QStringLiteral("タイマー一時停止(&K)"));
+    EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：05"));
+    EXPECT_EQ(h.state.TimerSkipTick, 0);
+    h.w->OnTick();
+    EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：06"));
+    EXPECT_EQ(h.state.IsBusy, 0);
+  }
 }
 
 TEST(ResetAll, OnABoardWithFixedCellsAsksOnlyItsOwnQuestion) {

@@ -320,20 +320,53 @@ TEST(OnPadKeyHover, TheKeyUnderTheMouseTurnsOrangeOnThePadsColour) {
     h.ClickCell(60, button);
     ASSERT_TRUE(h.PadShown());
     const QColor pad = button == Qt::LeftButton ? kGreen : kPink;
-    for (int hovered : {3, 10}) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                       Qt::NoModifier);
-      QApplication::sendEvent(h.KeyButton(hovered), &move);
+    for (int hovered : {3, 11}) {
+      h.HoverKey(hovered);
       for (int k = 0; k < 12; ++k) {
         EXPECT_EQ(h.KeyButton(k)->palette().color(QPalette::Button), k == hovered ? kOrange : pad)
             << k;
       }
+      EXPECT_EQ(h.KeyButton(hovered)->grab().toImage().pixelColor(2, 2), kOrange) << hovered;
     }
     // Over the pad's own face between the keys too.
     h.MoveAt(Ctl<NumberPad>(h.w, "Frame3")->geometry().topLeft() + QPoint(Px(590), Px(300)));
     EXPECT_TRUE(h.PadShown());
     h.Key(11);
     EXPECT_FALSE(h.PadShown());
+  }
+}
+
+// Del and BS are disabled with nothing to erase, and the mouse over them lights nothing; with a
+// digit (digit pad) or a memo (memo pad) to erase they light up like the others.
+TEST(OnPadKeyHover, AnEraserWithNothingToEraseIsNotLit) {
+  PlayHarness h;
+  struct Case {
+    const char* what;
+    int cell;
+    Qt::MouseButton button;
+    bool erases;
+  };
+  h.Enter(61, 4);
+  h.Memo(62, "7");
+  const Case cases[] = {{"empty cell, digit pad", 60, Qt::LeftButton, false},
+                        {"empty memo, memo pad", 60, Qt::RightButton, false},
+                        {"a digit, digit pad", 61, Qt::LeftButton, true},
+                        {"a memo, memo pad", 62, Qt::RightButton, true}};
+  for (const Case& c : cases) {
+    h.ClickCell(c.cell, c.button);
+    ASSERT_TRUE(h.PadShown()) << c.what;
+    const QColor pad = c.button == Qt::LeftButton ? kGreen : kPink;
+    h.HoverKey(2);
+    for (int eraser : {9, 10}) {
+      ASSERT_EQ(h.KeyButton(eraser)->isEnabled(), c.erases) << c.what;
+      h.HoverKey(eraser);
+      const QColor lit = c.erases ? kOrange : pad;
+      EXPECT_EQ(h.KeyButton(eraser)->palette().color(QPalette::Button), lit) << c.what;
+      EXPECT_EQ(h.KeyButton(eraser)->grab().toImage().pixelColor(2, 2), lit) << c.what;
+      // The key lit before goes back to the pad's colour either way.
+      EXPECT_EQ(h.KeyButton(2)->palette().color(QPalette::Button), pad) << c.what;
+    }
+    h.Key(11);
   }
 }
 

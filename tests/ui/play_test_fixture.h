@@ -66,6 +66,15 @@ struct PlayHarness : Harness {
 
   QPushButton* KeyButton(int k) const { return Ctl<NumberPad>(w, "Frame3")->cmdNum[k]; }
   void Key(int k) { QTest::mouseClick(KeyButton(k), Qt::LeftButton); }
+  // The mouse comes onto key k and moves over it.
+  void HoverKey(int k) {
+    QPushButton* key = KeyButton(k);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), key->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(key, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), key->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(key, &move);
+  }
   // Digit d (1..9) or Del / BS as the user does it: click the cell, press the key.
   void Enter(int cell, int digit) {
     ClickCell(cell);

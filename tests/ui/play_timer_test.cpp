@@ -74,6 +74,26 @@ TEST(PlayTimer, TwentyFourHoursIsTimeOverAndAStartCountsFromZero) {
   EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
 }
 
+// A cancelled Open blanks the display; the start still knows the time was over.
+TEST(PlayTimer, AfterTimeOverAndACancelledOpenAStartCountsFromZero) {
+  TimerHarness h;
+  h.Enter(0, 1);
+  h.Press();
+  h.SetTime(23, 59, 59);
+  h.w->OnTick();
+  ASSERT_EQ(h.Timer(), QStringLiteral("Time Over"));
+  h.messages.AddAnswers({MessageAnswer::Yes});  // the board is not saved
+  QTest::mouseClick(Ctl<QPushButton>(h.w, "Command6"), Qt::LeftButton);
+  ASSERT_EQ(h.dialogs.filters.size(), 1u);
+  EXPECT_EQ(h.Timer(), QString());
+  EXPECT_EQ(h.state.TimeOver, 1);
+  h.Press();
+  EXPECT_EQ(h.state.TimeOver, 0);
+  h.w->OnTick();
+  EXPECT_EQ(h.Timer(), QStringLiteral(" 00：00：01"));
+  EXPECT_TRUE(Ctl<QTimer>(h.w, "Timer1")->isActive());
+}
+
 TEST(PlayTimer, PauseKeepsTheTimeAndStartGoesOnFromIt) {
   TimerHarness h;
   h.Enter(0, 1);
