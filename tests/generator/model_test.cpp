@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "generator/builder_bmi2.h"
 #include "generator/generator.h"
 #include "generator/random_stream.h"
 #include "tests/generator/reference_model.h"
@@ -144,6 +145,23 @@ TEST(GeneratorModel, TheBatchBuilderGivesTheGridsOfTheHooksAndLeavesTheStreamAtT
     BuildSolutionGrid(batch_state, batch_random);
     EXPECT_EQ(batch_state.SolutionGrid, hooked_state.SolutionGrid) << seed;
     EXPECT_EQ(batch_random.RandomUnit(), hooked_random.RandomUnit()) << seed;
+  }
+}
+
+TEST(GeneratorModel, TheBuilderForPopcntAndPdepGivesTheGridsOfTheTableBuilder) {
+  // The batch runs it wherever the processor has fast PDEP; the hooks always use the tables.
+  if (!bmi2::Usable()) GTEST_SKIP() << "this processor has no fast PDEP";
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    AppState table_state, bmi2_state;
+    CountingRandom table_random(seed);
+    NoYield yield;
+    NoProgress progress;
+    GeneratorHooks hooks{yield, table_random, progress};
+    BuildSolutionGrid(table_state, hooks);
+    BufferedMt19937 bmi2_random(seed);
+    bmi2::BuildSolutionGrid(bmi2_state, bmi2_random);
+    EXPECT_EQ(bmi2_state.SolutionGrid, table_state.SolutionGrid) << seed;
+    EXPECT_EQ(bmi2_random.RandomUnit(), table_random.RandomUnit()) << seed;
   }
 }
 

@@ -38,6 +38,23 @@ TEST(BufferedMt19937, BelowMatchesTheDoubleFormulaAndNeverReachesN) {
   }
 }
 
+TEST(BufferedMt19937, ACursorKeepsItsPlaceAndARefillKeepsTheUnusedDraws) {
+  BufferedMt19937 stream(9);
+  std::mt19937 reference(9);
+  // Cursors opened and closed after 0..16 draws, refilled early whenever fewer than 16 are left.
+  for (int round = 0; round < 3000; ++round) {
+    BufferedMt19937::Cursor at = stream.Open();
+    if (at.end - at.next < 16) at = stream.Refilled(at.next);
+    const int used = round % 17;
+    for (int i = 0; i < used; ++i)
+      ASSERT_EQ(at.buffer[at.next++], reference() >> 8) << "round " << round;
+    stream.Close(at.next);
+    if (round % 7 == 0) {
+      ASSERT_EQ(stream.Next24(), reference() >> 8);
+    }
+  }
+}
+
 TEST(BufferedMt19937, ACopyGoesOnWithTheSameDraws) {
   BufferedMt19937 stream(4);
   for (int i = 0; i < 1000; ++i) stream.Next24();
