@@ -19,12 +19,12 @@ namespace {
 // that ends in its patterns already ("DATファイル(*.dat)|*.dat;*.dat") is shown as it is; Qt
 // reads them from there. Any other text gets them added: "Boards|*.dat" is "Boards (*.dat)".
 QString ToQtFilter(const std::string& filter) {
-  const QString text = QString::fromStdString(filter);
+  QString text = QString::fromStdString(filter);
   const qsizetype bar = text.indexOf(QLatin1Char('|'));
   if (bar < 0) return text;
   QStringList patterns = text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   patterns.removeDuplicates();
-  const QString display = text.left(bar);
+  QString display = text.left(bar);
   const QString inParentheses =
       QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   if (display.endsWith(inParentheses)) return display;
@@ -34,9 +34,9 @@ QString ToQtFilter(const std::string& filter) {
 // The folder a dialog opens in: the one asked for while it is there, else the user's documents
 // folder, else the home folder.
 QString StartFolder(const std::string& folder) {
-  const QString asked = QString::fromStdString(folder);
+  QString asked = QString::fromStdString(folder);
   if (!asked.isEmpty() && QFileInfo(asked).isDir()) return asked;
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();
 }

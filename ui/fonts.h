@@ -13,7 +13,10 @@ enum class Face {
 // Pixels of a font the layout gives in points: as many as at 96 dots per inch, rounded to the
 // nearest. The layout is in pixels, and Qt's high-DPI scaling scales both alike; a font in points
 // would grow on its own on a screen of another DPI and clip its text.
-constexpr int FontPixels(double points) { return static_cast<int>(points * 96 / 72 + 0.5); }
+constexpr int FontPixels(double points) {
+  const double pixels = points * 96 / 72;
+  return static_cast<int>(pixels >= 0 ? pixels + 0.5 : pixels - 0.5);
+}
 
 // The face at the size the layout gives in points, set in pixels.
 QFont JapaneseFont(double points, bool bold, Face face = Face::Proportional, bool italic = false);

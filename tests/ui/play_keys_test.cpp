@@ -16,10 +16,12 @@ namespace tb::testing {
 namespace {
 
 QPoint FrameAt(int cell) {
-  return QPoint(Px(120 + 1080 * (cell % 9) + 65), Px(120 + 1080 * (cell / 9) + 65));
+  const int row = cell / 9, column = cell % 9;
+  return QPoint(Px(120 + 1080 * column + 65), Px(120 + 1080 * row + 65));
 }
 QPoint PadPlace(int cell) {
-  return QPoint(Px(120 + 1080 * (cell % 9) + 790), Px(120 + 1080 * (cell / 9)));
+  const int row = cell / 9, column = cell % 9;
+  return QPoint(Px(120 + 1080 * column + 790), Px(120 + 1080 * row));
 }
 
 // A solved grid, row r shifted.

@@ -10,7 +10,8 @@ namespace tb::testing {
 namespace {
 
 QPoint PadPlace(int cell) {
-  return QPoint(Px(120 + 1080 * (cell % 9) + 790), Px(120 + 1080 * (cell / 9)));
+  const int row = cell / 9, column = cell % 9;
+  return QPoint(Px(120 + 1080 * column + 790), Px(120 + 1080 * row));
 }
 
 void ExpectPadIn(PlayHarness& h, QColor colour) {
