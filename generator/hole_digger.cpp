@@ -335,6 +335,12 @@ struct NoDraws {
 
 template <class F>
 void WithDigger(AppState& state, GeneratorHooks& hooks, F&& f) {
+  // As the builder: the window's buffered stream is read straight from its buffer.
+  if (auto* stream = dynamic_cast<BufferedMt19937*>(&hooks.random)) {
+    Digger<BufferedMt19937, YieldHook> digger(state, *stream, hooks.yield);
+    f(digger);
+    return;
+  }
   draws::FromHook random(hooks.random);
   Digger<draws::FromHook, YieldHook> digger(state, random, hooks.yield);
   f(digger);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "generator/generator.h"
+#include "generator/levels.h"
+#include "generator/random_stream.h"
 #include "tests/generator/reference_model.h"
 #include "tests/generator/test_hooks.h"
 
@@ -357,6 +359,47 @@ TEST(BuildSolutionGrid, CallsTheProgressStepOncePerAttemptWithItsOwnCountersFrom
       EXPECT_EQ(ticks_seen[i], static_cast<int16_t>(i));
     EXPECT_EQ(progress.show, 1000);
     EXPECT_EQ(progress.blank, 1500);
+  }
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// The stream seen only through the hooks' interface: the draws take the general path.
+class HiddenStream final : public RandomSource {
+ public:
+  explicit HiddenStream(uint32_t seed) : stream_(seed) {}
+  double RandomUnit() override { return stream_.RandomUnit(); }
+  double Next() { return stream_.RandomUnit(); }
+
+ private:
+  BufferedMt19937 stream_;
+};
+
+// The window's generation reads the buffered stream straight from its buffer; it must make what
+// the same draws make through the hooks, and leave the stream at the same place.
+TEST(GenerateFromTheWindowsStream, TheBufferedPathMakesWhatTheHooksMake) {
+  for (const uint32_t seed : {1u, 77u, 4242u}) {
+    for (const int level : {1, 4, 7}) {
+      AppState direct, general;
+      BufferedMt19937 stream(seed);
+      HiddenStream hidden(seed);
+      NoYield yield;
+      NoProgress progress;
+      for (AppState* s : {&direct, &general}) SetLevel(*s, *LevelOf(level));
+      GeneratorHooks fast{yield, stream, progress};
+      GeneratorHooks slow{yield, hidden, progress};
+      BuildSolutionGrid(direct, fast);
+      BuildSolutionGrid(general, slow);
+      ASSERT_EQ(direct.SolutionGrid, general.SolutionGrid) << seed << " level " << level;
+      DigHoles(direct, fast);
+      DigHoles(general, slow);
+      ASSERT_EQ(direct.ProblemGrid, general.ProblemGrid) << seed << " level " << level;
+      EXPECT_EQ(stream.RandomUnit(), hidden.Next()) << seed << " level " << level;
+    }
   }
 }
 
