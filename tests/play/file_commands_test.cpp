@@ -12,24 +12,13 @@
 
 #include "play/play_model.h"
 #include "storage/board_text.h"
+#include "tests/play/answering_boxes.h"
 #include "tests/storage/temp_folder.h"
 
 namespace tb {
 namespace {
 
-class Boxes final : public MessageBoxes {
- public:
-  std::vector<MessageAnswer> answers;
-  std::vector<std::string> shown;
-  MessageAnswer Show(MessageIcon, const std::string& text, MessageButtons buttons) override {
-    shown.push_back(text);
-    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-    if (answers.empty()) return MessageAnswer::Cancel;
-    const MessageAnswer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
+using Boxes = testing::AnsweringBoxes;
 
 class Dialogs final : public FileDialogs {
  public:

@@ -9,25 +9,14 @@
 
 #include "core/memo_rules.h"
 #include "play/play_model.h"
+#include "tests/play/answering_boxes.h"
 
 namespace tb {
 namespace {
 
 using Kind = KeyAction::Kind;
 
-class Boxes final : public MessageBoxes {
- public:
-  std::vector<MessageAnswer> answers;
-  std::vector<std::string> shown;
-  MessageAnswer Show(MessageIcon, const std::string& text, MessageButtons buttons) override {
-    shown.push_back(text);
-    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-    if (answers.empty()) return MessageAnswer::Cancel;
-    const MessageAnswer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
+using Boxes = testing::AnsweringBoxes;
 
 // Counts what the window would be told.
 class View final : public PlayView {

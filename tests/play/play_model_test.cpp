@@ -14,23 +14,12 @@
 #include "core/digit_colours.h"
 #include "core/memo_rules.h"
 #include "core/random.h"
+#include "tests/play/answering_boxes.h"
 
 namespace tb {
 namespace {
 
-class AnsweringBoxes final : public MessageBoxes {
- public:
-  std::vector<MessageAnswer> answers;
-  std::vector<std::string> shown;
-  MessageAnswer Show(MessageIcon, const std::string& text, MessageButtons buttons) override {
-    shown.push_back(text);
-    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-    if (answers.empty()) return MessageAnswer::Cancel;
-    const MessageAnswer a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
+using AnsweringBoxes = testing::AnsweringBoxes;
 
 class RecordingView final : public PlayView {
  public:
