@@ -157,7 +157,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(TB_VERSION));
   // The menu entry's name, so that the desktop shows the window under its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(TB_APP_ID));
-  tb::SubstituteJapaneseFonts();
   tb::UseProgramLook(app);
   const auto qtTexts = tb::InstallJapaneseQtTexts(app);
 

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
   tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
-  tb::SubstituteJapaneseFonts();
   tb::UseProgramLook(app);
   QTemporaryDir dir;
   {

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "ui/fonts.h"
+
 namespace tb {
 
 QPalette ProgramPalette() {
@@ -25,6 +27,7 @@ QPalette ProgramPalette() {
 }
 
 void UseProgramLook(QApplication& app) {
+  SubstituteJapaneseFonts();
   app.setStyleSheet(QString());
   // A new style brings its own palette; the program's is set after it.
   QApplication::setStyle(QStringLiteral("Fusion"));

@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
   tb::UseLayoutDpi();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessera_board"));
-  tb::SubstituteJapaneseFonts();
   tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

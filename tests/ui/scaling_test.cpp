@@ -192,7 +192,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   tb::UseLayoutDpi();
   QApplication app(argc, argv);
-  tb::SubstituteJapaneseFonts();
   tb::UseProgramLook(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
