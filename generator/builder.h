@@ -78,7 +78,7 @@ class Builder {
     unsigned free[9];    // digits the finished boxes leave free
     int outside_sum[9];  // per sum cell: its unit's cells outside the box
     unsigned check_outside;
-    ScreenTable screens[3];
+    ScreenTable screens[3];  // with events: one per screen
   };
 
   // One attempt up to the final test. Nothing but the attempt draws meanwhile.
@@ -146,12 +146,73 @@ class Builder {
 #pragma GCC unroll 10
     for (int i = 0; i < c.check_outside_count; ++i)
       box.check_outside |= 1u << At(c.check_outside[i]);
+    if constexpr (kSilent) {
+      for (int i = 0; i < p.screen_count; ++i) {
+        if (kLineTables.use[S][i].reset) lines_[kLineTables.use[S][i].table].Reset();
+      }
+      for (int i = 0; i < p.screen_count; ++i) {
+        if (kLineTables.use[S][i].add) lines_[kLineTables.use[S][i].table].Add(G(), c.screens[i]);
+      }
+    } else {
 #pragma GCC unroll 3
-    for (int i = 0; i < p.screen_count; ++i) {
-      box.screens[i].Reset();
-      box.screens[i].Add(G(), c.screens[i]);
+      for (int i = 0; i < p.screen_count; ++i) {
+        box.screens[i].Reset();
+        box.screens[i].Add(G(), c.screens[i]);
+      }
     }
   }
+
+  // Without events nothing sees which screen of a box hit, or the yields between them: only the
+  // verdict counts. The finished boxes of one band (or stack) then share one table, kept over the
+  // attempt, and a box's screens in a band are one look-up: tables 0..2 are the bands, 3..5 the
+  // stacks. (A later box's cells of a band screen are the same whichever earlier box it faces.)
+  static constexpr bool kSilent = std::is_same_v<Yield, NoYield>;
+
+  struct TableUse {
+    uint8_t table;
+    bool reset;  // before any screen of the box adds to it
+    bool add;    // this screen's finished box
+  };
+  struct LineTables {
+    TableUse use[9][3];
+    int8_t band[9], stack[9];  // per step: its first screen in a band and in a stack, or -1
+  };
+  static constexpr LineTables kLineTables = [] {
+    LineTables t{};
+    unsigned held[6] = {};  // the finished boxes in each table, as bits
+    for (int step = 0; step < 9; ++step) {
+      t.band[step] = t.stack[step] = -1;
+      const plan::Step& p = plan::kPlan[step];
+      unsigned wanted[6] = {};
+      for (int i = 0; i < p.screen_count; ++i) {
+        const int a = p.screens[i][0], b = p.screens[i][1];
+        const bool band = a / 3 == b / 3;
+        const int table = band ? a / 3 : 3 + a % 3;
+        t.use[step][i].table = static_cast<uint8_t>(table);
+        wanted[table] |= 1u << a;
+        int8_t& first = band ? t.band[step] : t.stack[step];
+        if (first < 0) first = static_cast<int8_t>(i);
+      }
+      // A table that holds only boxes this step wants keeps them and adds the others; every
+      // attempt passes the steps in order, so it holds what the last step using it put there.
+      bool reset[6] = {};
+      for (int table = 0; table < 6; ++table) {
+        if (wanted[table] != 0)
+          reset[table] = held[table] == 0 || (held[table] & ~wanted[table]) != 0;
+      }
+      bool reset_done[6] = {};
+      for (int i = 0; i < p.screen_count; ++i) {
+        const int table = t.use[step][i].table;
+        t.use[step][i].reset = reset[table] && !reset_done[table];
+        reset_done[table] = true;
+        t.use[step][i].add = reset[table] || ((held[table] >> p.screens[i][0]) & 1u) == 0;
+      }
+      for (int table = 0; table < 6; ++table) {
+        if (wanted[table] != 0) held[table] = wanted[table];
+      }
+    }
+    return t;
+  }();
 
   // Records the finished box's digits in its rows and columns.
   template <int S>
@@ -316,10 +377,23 @@ class Builder {
   }
 
   // The box's screens in order, each a ScreenBoxPair (a yield, then the test), up to the first
-  // hit.
+  // hit; without events, all at once.
   template <int S>
   [[gnu::always_inline]] void ScreenPairs(const BoxContext& box, const unsigned* digit) {
     constexpr const plan::StepCells& c = plan::kStepCells[S];
+    if constexpr (kSilent) {
+      // One look at the band's table and one at the stack's.
+      constexpr int band = kLineTables.band[S], stack = kLineTables.stack[S];
+      bool hit = false;
+      if constexpr (band >= 0)
+        hit |=
+            lines_[kLineTables.use[S][band].table].Hit(digit, c.screen_u[band], c.screen_v[band]);
+      if constexpr (stack >= 0)
+        hit |= lines_[kLineTables.use[S][stack].table].Hit(digit, c.screen_u[stack],
+                                                           c.screen_v[stack]);
+      deadly_ = hit;
+      return;
+    }
     deadly_ = false;
     for (int i = 0; i < plan::kPlan[S].screen_count; ++i) {
       yield_.Yield();
@@ -400,8 +474,9 @@ class Builder {
   void Set(int cell, int digit) { g_[cell] = static_cast<Digit>(digit); }
 
   Digit g_[81];
-  uint16_t rows_[9];     // digits of the finished boxes, by row
-  uint16_t columns_[9];  // and by column
+  ScreenTable lines_[6];  // without events: one per band and per stack
+  uint16_t rows_[9];      // digits of the finished boxes, by row
+  uint16_t columns_[9];   // and by column
   // PickedDigit, PickFailed, GridFault and DeadlyFound, published at the end.
   int picked_ = 0;
   bool pick_failed_ = false;

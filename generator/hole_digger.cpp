@@ -17,9 +17,28 @@ using draws::Between;
 using draws::Stopped;
 
 // Position 1..9 of a box, row by row.
-constexpr int PositionCell(int box, int position) {
+constexpr int PositionCellOf(int box, int position) {
   return BoxTopLeft(box) + 9 * ((position - 1) / 3) + (position - 1) % 3;
 }
+
+// Looked up rather than worked out: the divisions by 3 and 9 were a seventh of the digging time.
+struct CellTables {
+  uint8_t position_cell[9][10];  // [box][position 1..9]
+  uint8_t row[81], column[81];
+};
+constexpr CellTables kCellTables = [] {
+  CellTables t{};
+  for (int b = 0; b < 9; ++b) {
+    for (int p = 1; p <= 9; ++p) t.position_cell[b][p] = static_cast<uint8_t>(PositionCellOf(b, p));
+  }
+  for (int i = 0; i < 81; ++i) {
+    t.row[i] = static_cast<uint8_t>(RowOf(i));
+    t.column[i] = static_cast<uint8_t>(ColumnOf(i));
+  }
+  return t;
+}();
+
+int PositionCell(int box, int position) { return kCellTables.position_cell[box][position]; }
 
 // The rules of Difficulty; none at all outside 1..7.
 const Level& RulesOf(int difficulty) {
@@ -224,8 +243,8 @@ class Digger {
     const int gone = d != 0 ? 1 : 0;
     p_[cell] = 0;
     givens_.digit[d & 15] -= gone;
-    givens_.row[RowOf(cell)] -= gone;
-    givens_.column[ColumnOf(cell)] -= gone;
+    givens_.row[kCellTables.row[cell]] -= gone;
+    givens_.column[kCellTables.column[cell]] -= gone;
   }
 
   void Refill(int cell) {
@@ -233,8 +252,8 @@ class Digger {
     const int added = was == 0 && d != 0 ? 1 : 0;
     p_[cell] = static_cast<uint8_t>(was != 0 ? was : d);
     givens_.digit[d & 15] += added;
-    givens_.row[RowOf(cell)] += added;
-    givens_.column[ColumnOf(cell)] += added;
+    givens_.row[kCellTables.row[cell]] += added;
+    givens_.column[kCellTables.column[cell]] += added;
   }
 
   // MinHolesPerBox..MaxHolesPerBox holes at distinct positions of each box, a yield point before

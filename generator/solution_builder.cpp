@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "generator/build_plan.h"
 #include "generator/builder_bmi2.h"

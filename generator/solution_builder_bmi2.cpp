@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "generator/build_plan.h"
 #include "generator/draws.h"
