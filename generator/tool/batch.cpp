@@ -16,11 +16,12 @@ struct Slot {
 
 // Everything the workers and the taker share, under one mutex.
 struct Shared {
-  explicit Shared(int ahead) : slots(static_cast<size_t>(ahead)) {}
+  Shared(int ahead, uint64_t end) : slots(static_cast<size_t>(ahead)), end(end) {}
   std::mutex mutex;
   std::condition_variable space;  // an index may be claimed, or stop
   std::condition_variable ready;  // the puzzle the taker waits for is in its slot
   std::vector<Slot> slots;        // puzzle i in slot i % size
+  const uint64_t end;             // no index from here on is made
   uint64_t claimed = 0;           // the indices claimed so far
   uint64_t taken = 0;             // the indices handed over so far
   bool stop = false;
@@ -37,7 +38,7 @@ void Work(Shared& shared, const std::function<void(AppState&, uint64_t, Made&)>&
       std::unique_lock lock(shared.mutex);
       shared.space.wait(
           lock, [&] { return shared.stop || shared.claimed < shared.taken + shared.slots.size(); });
-      if (shared.stop) return;
+      if (shared.stop || shared.claimed >= shared.end) return;
       index = shared.claimed++;
     }
     make(state, index, made);
@@ -52,22 +53,23 @@ void Work(Shared& shared, const std::function<void(AppState&, uint64_t, Made&)>&
 
 }  // namespace
 
-void MakeInOrder(int threads, int ahead,
+void MakeInOrder(int threads, int ahead, uint64_t end,
                  const std::function<void(AppState&, uint64_t, Made&)>& make,
                  const std::function<bool(uint64_t, const Made&)>& take) {
   if (threads <= 1) {
     AppState state;
     Made made;
-    for (uint64_t index = 0;; ++index) {
+    for (uint64_t index = 0; index < end; ++index) {
       make(state, index, made);
       if (!take(index, made)) return;
     }
+    return;
   }
-  Shared shared(ahead < threads ? threads : ahead);
+  Shared shared(ahead < threads ? threads : ahead, end);
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) workers.emplace_back(Work, std::ref(shared), std::cref(make));
   Made made;
-  for (bool more = true; more;) {
+  for (bool more = true; more && shared.taken < end;) {
     uint64_t index;
     {
       std::unique_lock lock(shared.mutex);
