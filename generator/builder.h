@@ -175,7 +175,7 @@ class Builder {
   };
   struct LineTables {
     TableUse use[9][3];
-    int8_t band[9], stack[9];  // per step: its first screen in a band and in a stack, or -1
+    int band[9], stack[9];  // per step: its first screen in a band and in a stack, or -1
   };
   static constexpr LineTables kLineTables = [] {
     LineTables t{};
@@ -190,8 +190,8 @@ class Builder {
         const int table = band ? a / 3 : 3 + a % 3;
         t.use[step][i].table = static_cast<uint8_t>(table);
         wanted[table] |= 1u << a;
-        int8_t& first = band ? t.band[step] : t.stack[step];
-        if (first < 0) first = static_cast<int8_t>(i);
+        int& first = band ? t.band[step] : t.stack[step];
+        if (first < 0) first = i;
       }
       // A table that holds only boxes this step wants keeps them and adds the others; every
       // attempt passes the steps in order, so it holds what the last step using it put there.
