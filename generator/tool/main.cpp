@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   if (options.count > 0) {
     tb::gen::MakeInOrder(
-        // Without --unique-only the run makes exactly --count puzzles.
         options.threads, 8 * options.threads,
+        // Without --unique-only the run makes exactly --count puzzles.
         options.unique_only ? UINT64_MAX : static_cast<uint64_t>(options.count),
         [&](tb::AppState& state, uint64_t index, tb::gen::Made& puzzle) {
           tb::MakeSeededPuzzle(state, level, static_cast<uint32_t>(first_seed + index));
