@@ -12,10 +12,9 @@ namespace tb {
 QPalette ProgramPalette();
 
 // The Japanese faces mapped to ones that are here, the Fusion style and the light palette for the
-// whole application, and no style sheet: a dark
-// desktop theme or a style sheet's light text colour would paint digit 1 (drawn in the window's
-// text colour) nearly white on the white cells. Runs once the QApplication is made, before the
-// first window.
+// whole application, and no style sheet: a dark desktop theme or a style sheet's light text
+// colour would paint digit 1 (drawn in the window's text colour) nearly white on the white cells.
+// Runs once the QApplication is made, before the first window.
 void UseProgramLook(QApplication& app);
 
 }  // namespace tb

@@ -362,18 +362,11 @@ TEST(BuildSolutionGrid, CallsTheProgressStepOncePerAttemptWithItsOwnCountersFrom
   }
 }
 
-}  // namespace
-}  // namespace tb
-
-namespace tb {
-namespace {
-
 // The stream seen only through the hooks' interface: the draws take the general path.
 class HiddenStream final : public RandomSource {
  public:
   explicit HiddenStream(uint32_t seed) : stream_(seed) {}
   double RandomUnit() override { return stream_.RandomUnit(); }
-  double Next() { return stream_.RandomUnit(); }
 
  private:
   BufferedMt19937 stream_;
@@ -398,7 +391,7 @@ TEST(GenerateFromTheWindowsStream, TheBufferedPathMakesWhatTheHooksMake) {
       DigHoles(direct, fast);
       DigHoles(general, slow);
       ASSERT_EQ(direct.ProblemGrid, general.ProblemGrid) << seed << " level " << level;
-      EXPECT_EQ(stream.RandomUnit(), hidden.Next()) << seed << " level " << level;
+      EXPECT_EQ(stream.RandomUnit(), hidden.RandomUnit()) << seed << " level " << level;
     }
   }
 }
