@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hole digging: dig attempts from a fresh copy of the solution until the acceptance screens pass,
-// then the refill passes. Sort keys (count, number) are held as count * 16 + number, which sorts
-// like the two-digit texts they stand for.
+// then the refill passes.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "generator/build_plan.h"
 #include "generator/draws.h"
 #include "generator/generator.h"
 #include "generator/random_stream.h"
@@ -47,21 +47,35 @@ const Level& RulesOf(int difficulty) {
   return level != nullptr ? *level : kNoRules;
 }
 
-// Nine different keys, ascending: each goes to the place its rank gives it, without a branch that
-// depends on them.
-void SortKeys(int (&keys)[9]) {
-  int sorted[9];
+// The places 0..8 in ascending order of their counts 0..15, equal counts in place order, as the
+// two-digit texts (count, number) sort; without a branch that depends on them. Nibble c of `seen`
+// counts the places with count c so far.
+void SortByCount(const int (&count)[9], int (&order)[9]) {
+  uint64_t seen = 0;
+  int rank[9];
   for (int i = 0; i < 9; ++i) {
-    int rank = 0;
-    for (int j = 0; j < 9; ++j) rank += keys[j] < keys[i] ? 1 : 0;
-    sorted[rank] = keys[i];
+    const int shift = 4 * count[i];
+    rank[i] = static_cast<int>((seen >> shift) & 15);  // the equal counts before it
+    seen += uint64_t{1} << shift;
   }
-  std::memcpy(keys, sorted, sizeof sorted);
+  for (int i = 0; i < 9; ++i) {
+    // Plus the smaller counts: the sum of the nibbles below, at most 9, in the top nibble.
+    const uint64_t below = seen & ((uint64_t{1} << (4 * count[i])) - 1);
+    order[rank[i] + static_cast<int>((below * 0x1111111111111111u) >> 60)] = i;
+  }
 }
 
+// A cell, the solution's digit there (0 for a cell in no digit's list) and its bit in that list.
+struct Entry {
+  uint8_t cell;
+  uint8_t digit;
+  uint16_t bit;
+};
+
 // Works on ProblemGrid in place, so that every yield sees it as it stands, and keeps the givens
-// of each digit, row and column as they change. The givens of ProblemGrid are SolutionGrid's
-// digits: the digits' cells are looked up in the solution.
+// of each digit as a set as they change; rows and columns are counted when they are checked. The
+// givens of ProblemGrid are SolutionGrid's digits: the digits' cells are looked up in the
+// solution.
 template <class Random, class Yield>
 class Digger {
   using Draws = draws::Draws<Random>;
@@ -74,12 +88,25 @@ class Digger {
         rules_(RulesOf(state.Difficulty)),
         p_(state.ProblemGrid.data()),
         solution_(state.SolutionGrid.data()) {
+    // A complete grid holds each digit nine times; the first nine of a digit are its list.
     for (int i = 0; i < 81; ++i) {
+      entry_of_[i].cell = static_cast<uint8_t>(i);
       const int d = solution_[i];
-      if (d >= 1 && d <= 9) cells_of_[d][cells_of_count_[d]++] = static_cast<uint8_t>(i);
+      if (d < 1 || d > 9 || cells_of_count_[d] == 9) continue;
+      entry_of_[i].digit = static_cast<uint8_t>(d);
+      entry_of_[i].bit = static_cast<uint16_t>(1u << cells_of_count_[d]);
+      cells_of_[d][cells_of_count_[d]++] = static_cast<uint8_t>(i);
     }
-    Count(solution_, full_);
-    Count(p_, givens_);
+    for (int b = 0; b < 9; ++b) {
+      for (int position = 1; position <= 9; ++position)
+        box_entry_[b][position] = entry_of_[PositionCell(b, position)];
+    }
+    for (int d = 1; d <= 9; ++d) {
+      full_[d] = static_cast<uint16_t>((1u << cells_of_count_[d]) - 1);
+      for (int j = 0; j < cells_of_count_[d]; ++j) {
+        if (p_[cells_of_[d][j]] != 0) given_[d] |= static_cast<uint16_t>(1u << j);
+      }
+    }
   }
 
   DigOutcome Run(ProgressHook& progress) {
@@ -113,36 +140,47 @@ class Digger {
   void BalanceDigitCounts() {
     yield_.Yield();
     Draws draws(random_);
-    int keys[9];
-    for (int d = 1; d <= 9; ++d) keys[d - 1] = givens_.digit[d] * 16 + d;
-    SortKeys(keys);
-    uint8_t list[81];
+    int count[9], order[9];
+    for (int d = 1; d <= 9; ++d) count[d - 1] = Givens(d);
+    SortByCount(count, order);
     // Thin the six most frequent digits, most frequent first; draws with replacement, so a cell
     // drawn twice is emptied once.
     for (int k = 0; k < 6; ++k) {
       if (YieldCells()) return Abandon();
-      const int m = ListCells(keys[8 - k] & 15, false, list);
+      const int d = order[8 - k] + 1;
+      const unsigned list = given_[d];
+      const int m = ListSize(list);
       const int times = m >= 5 && m <= 9 ? m - 4 : 0;  // 9 -> 5 ... 5 -> 1
-      for (int n = 0; n < times; ++n) Empty(list[draws.Below(m)]);
+      for (int n = 0; n < times; ++n) Empty(cells_of_[d][ListEntry(list, draws.Below(m))]);
     }
     // Put back holes of the six rarest, rarest first.
     for (int k = 0; k < 6; ++k) {
       if (YieldCells()) return Abandon();
-      const int m = ListCells(keys[k] & 15, true, list);
+      const int d = order[k] + 1;
+      const unsigned list = full_[d] & ~given_[d];
+      const int m = ListSize(list);
       const int times = m >= 1 && m <= 4 ? 5 - m : 0;  // 1 -> 4 ... 4 -> 1
-      for (int n = 0; n < times; ++n) Refill(list[draws.Below(m)]);
+      for (int n = 0; n < times; ++n) Refill(cells_of_[d][ListEntry(list, draws.Below(m))]);
     }
     bool failed = false;
-    for (int d = 1; d <= 9; ++d) failed = failed || givens_.digit[d] > 5 || givens_.digit[d] < 3;
+    for (int d = 1; d <= 9; ++d) failed = failed || Givens(d) > 5 || Givens(d) < 3;
     s_.DigitBalanceFailed = failed ? 1 : 0;
   }
 
   void CheckLineLimits() {
     s_.DigAccepted = 0;
     if (rules_.line_limit != 0) {
+      int row[9] = {}, column[9] = {};
+      for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) {
+          const int given = p_[9 * r + c] != 0 ? 1 : 0;
+          row[r] += given;
+          column[c] += given;
+        }
+      }
       for (int line = 0; line < 18; ++line) {
         if (line > 0) yield_.Yield();
-        const int givens = line < 9 ? givens_.row[line] : givens_.column[line - 9];
+        const int givens = line < 9 ? row[line] : column[line - 9];
         if (givens >= rules_.line_limit) return;
       }
     }
@@ -152,7 +190,7 @@ class Digger {
   void CheckDigitMinimum() {
     yield_.Yield();
     bool enough = true;
-    for (int d = 1; d <= 9; ++d) enough = enough && givens_.digit[d] > 3;
+    for (int d = 1; d <= 9; ++d) enough = enough && Givens(d) > 3;
     s_.DigAccepted = enough ? 1 : 0;
   }
 
@@ -214,46 +252,35 @@ class Digger {
   }
 
  private:
-  // Givens per digit (those of 1..9 count), per row and per column.
-  struct Tally {
-    int digit[16], row[9], column[9];
-  };
+  // The givens of digit d.
+  int Givens(int d) const { return ListSize(given_[d]); }
 
-  static void Count(const uint8_t* grid, Tally& tally) {
-    std::memset(&tally, 0, sizeof tally);
-    for (int i = 0; i < 81; ++i) {
-      const int d = grid[i];
-      if (d == 0) continue;
-      ++tally.digit[d & 15];
-      ++tally.row[RowOf(i)];
-      ++tally.column[ColumnOf(i)];
-    }
+  // A digit's cells as a list: bit j stands for cells_of_[d][j]. Counted, and the k-th entry
+  // found, by the builder's table of digit sets shifted by one place.
+  static int ListSize(unsigned list) { return plan::kCandidates.count[list]; }
+  static int ListEntry(unsigned list, int k) {
+    return __builtin_ctz(plan::kCandidates.bit[list][k]) - 1;
   }
 
   // CopySolutionToProblem.
   void CopySolution() {
     yield_.Yield();
     std::memcpy(p_, solution_, 81);
-    givens_ = full_;
+    std::memcpy(given_, full_, sizeof given_);
   }
 
   // Emptying a hole or refilling a given changes nothing; neither needs a branch.
-  void Empty(int cell) {
-    const int d = p_[cell];
-    const int gone = d != 0 ? 1 : 0;
-    p_[cell] = 0;
-    givens_.digit[d & 15] -= gone;
-    givens_.row[kCellTables.row[cell]] -= gone;
-    givens_.column[kCellTables.column[cell]] -= gone;
+  void Empty(int cell) { Empty(entry_of_[cell]); }
+  void Empty(Entry e) {
+    p_[e.cell] = 0;
+    given_[e.digit] &= static_cast<uint16_t>(~e.bit);
   }
 
   void Refill(int cell) {
-    const int was = p_[cell], d = solution_[cell];
-    const int added = was == 0 && d != 0 ? 1 : 0;
-    p_[cell] = static_cast<uint8_t>(was != 0 ? was : d);
-    givens_.digit[d & 15] += added;
-    givens_.row[kCellTables.row[cell]] += added;
-    givens_.column[kCellTables.column[cell]] += added;
+    const Entry e = entry_of_[cell];
+    const int was = p_[cell];
+    p_[cell] = static_cast<uint8_t>(was != 0 ? was : solution_[cell]);
+    given_[e.digit] |= e.bit;
   }
 
   // MinHolesPerBox..MaxHolesPerBox holes at distinct positions of each box, a yield point before
@@ -276,7 +303,7 @@ class Digger {
         begun = ((used >> position) & 1u) == 0;  // else the same hole draws again
         used |= 1u << position;
         found += begun ? 1 : 0;
-        Empty(PositionCell(box, position));
+        Empty(box_entry_[box][position]);
       }
     }
     return false;
@@ -291,33 +318,19 @@ class Digger {
     return false;
   }
 
-  // The cells where ProblemGrid holds `digit` (holes = false) or the holes where the solution
-  // holds it (holes = true), ascending; returns how many.
-  int ListCells(int digit, bool holes, uint8_t* out) const {
-    int m = 0;
-#pragma GCC unroll 9
-    for (int j = 0; j < cells_of_count_[digit]; ++j) {
-      const int cell = cells_of_[digit][j];
-      out[m] = static_cast<uint8_t>(cell);
-      m += (p_[cell] == 0) == holes;
-    }
-    return m;
-  }
-
   // A balance cut short by a stop flag leaves an unfinished attempt: it is not accepted.
   void Abandon() { s_.DigitBalanceFailed = 1; }
 
-  // Box keys: the count of each box (givens or holes) and the box number 1..9, sorted.
-  void SortedBoxes(bool count_holes, int* boxes) const {
-    int keys[9];
+  // The boxes in ascending order of their givens (or holes), equal counts by box number.
+  void SortedBoxes(bool count_holes, int (&boxes)[9]) const {
+    int count[9];
     for (int b = 0; b < 9; ++b) {
       int n = 0;
       for (int position = 1; position <= 9; ++position)
         n += (p_[PositionCell(b, position)] == 0) == count_holes;
-      keys[b] = n * 16 + (b + 1);
+      count[b] = n;
     }
-    SortKeys(keys);
-    for (int i = 0; i < 9; ++i) boxes[i] = (keys[i] & 15) - 1;
+    SortByCount(count, boxes);
   }
 
   // Draws cells until one is a hole and refills it, a yield point before each draw. False when
@@ -341,10 +354,12 @@ class Digger {
   const Level& rules_;
   uint8_t* p_;
   const uint8_t* solution_;
-  uint8_t cells_of_[10][81];
+  uint8_t cells_of_[10][9] = {};
   int cells_of_count_[10] = {};
-  Tally full_;    // of a fresh copy of the solution
-  Tally givens_;  // of ProblemGrid
+  Entry entry_of_[81] = {};
+  Entry box_entry_[9][10] = {};  // by box and position 1..9
+  uint16_t full_[16] = {};       // the lists of a fresh copy of the solution
+  uint16_t given_[16] = {};      // and those of ProblemGrid: the digits' givens
 };
 
 // For the checks, which draw nothing.
