@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hole digging: dig attempts from a fresh copy of the solution until the acceptance screens pass,
 // then the refill passes.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -21,24 +20,19 @@ constexpr int PositionCellOf(int box, int position) {
   return BoxTopLeft(box) + 9 * ((position - 1) / 3) + (position - 1) % 3;
 }
 
-// Looked up rather than worked out: the divisions by 3 and 9 were a seventh of the digging time.
-struct CellTables {
+// Looked up rather than worked out: the divisions by 3 were a seventh of the digging time.
+struct CellTable {
   uint8_t position_cell[9][10];  // [box][position 1..9]
-  uint8_t row[81], column[81];
 };
-constexpr CellTables kCellTables = [] {
-  CellTables t{};
+constexpr CellTable kCellTable = [] {
+  CellTable t{};
   for (int b = 0; b < 9; ++b) {
     for (int p = 1; p <= 9; ++p) t.position_cell[b][p] = static_cast<uint8_t>(PositionCellOf(b, p));
-  }
-  for (int i = 0; i < 81; ++i) {
-    t.row[i] = static_cast<uint8_t>(RowOf(i));
-    t.column[i] = static_cast<uint8_t>(ColumnOf(i));
   }
   return t;
 }();
 
-int PositionCell(int box, int position) { return kCellTables.position_cell[box][position]; }
+int PositionCell(int box, int position) { return kCellTable.position_cell[box][position]; }
 
 // The rules of Difficulty; none at all outside 1..7.
 const Level& RulesOf(int difficulty) {
