@@ -16,23 +16,9 @@ using draws::Between;
 using draws::Stopped;
 
 // Position 1..9 of a box, row by row.
-constexpr int PositionCellOf(int box, int position) {
+constexpr int PositionCell(int box, int position) {
   return BoxTopLeft(box) + 9 * ((position - 1) / 3) + (position - 1) % 3;
 }
-
-// Looked up rather than worked out: the divisions by 3 were a seventh of the digging time.
-struct CellTable {
-  uint8_t position_cell[9][10];  // [box][position 1..9]
-};
-constexpr CellTable kCellTable = [] {
-  CellTable t{};
-  for (int b = 0; b < 9; ++b) {
-    for (int p = 1; p <= 9; ++p) t.position_cell[b][p] = static_cast<uint8_t>(PositionCellOf(b, p));
-  }
-  return t;
-}();
-
-int PositionCell(int box, int position) { return kCellTable.position_cell[box][position]; }
 
 // The rules of Difficulty; none at all outside 1..7.
 const Level& RulesOf(int difficulty) {
@@ -351,7 +337,7 @@ class Digger {
   uint8_t cells_of_[10][9] = {};
   int cells_of_count_[10] = {};
   Entry entry_of_[81] = {};
-  Entry box_entry_[9][10] = {};  // by box and position 1..9
+  Entry box_entry_[9][10] = {};  // by box and position 1..9, for the digging loop
   uint16_t full_[16] = {};       // the lists of a fresh copy of the solution
   uint16_t given_[16] = {};      // and those of ProblemGrid: the digits' givens
 };
