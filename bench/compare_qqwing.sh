@@ -11,7 +11,9 @@
 #   - the share of puzzles with exactly one solution: ours counted by the tool's own solver
 #     (--stats), qqwing's by `qqwing --solve --count-solutions`.
 # Every figure is the median of several paired runs (ours, then qqwing, in turn); qqwing prints
-# its one-line form, so that both write 82 bytes a puzzle.
+# its one-line form, so that both write 82 bytes a puzzle. Each of our runs makes puzzles of its
+# own, as every qqwing run does: the seeds go on from one run to the next (run r starts at
+# SEED + r times its count), so that the median is not that of one set of puzzles.
 #
 #   bench/compare_qqwing.sh [--count N] [--alone N] [--runs R] [--levels "1 4 7"] [--busy] [tool]
 #
@@ -63,7 +65,9 @@ qqwing_split() {
   done
   wait
 }
-ours_all() { "$tool" --level "$1" --count "$count" --seed "$seed" --threads "$threads"; }
+# The first seed of run r of n puzzles.
+seed_of() { echo $(( (seed + $1 * $2) % 4294967296 )); }
+ours_all() { "$tool" --level "$1" --count "$count" --seed "$(seed_of "$2" "$count")" --threads "$threads"; }
 
 spinners=()
 start_busy() { for ((i = 0; i < threads; ++i)); do (while :; do :; done) & spinners+=($!); done; }
@@ -79,7 +83,7 @@ declare -A one_rate
 for level in $levels; do
   ours=() theirs=()
   for ((r = 0; r < runs; ++r)); do
-    ours+=("$(wall "$tool" --level "$level" --count "$alone" --seed "$seed" --threads 1)")
+    ours+=("$(wall "$tool" --level "$level" --count "$alone" --seed "$(seed_of "$r" "$alone")" --threads 1)")
     theirs+=("$(wall qqwing --generate "$alone" --one-line)")
   done
   o=$(rate "$alone" "$(echo "${ours[*]}" | median)")
@@ -94,7 +98,7 @@ printf '%-6s %12s %12s %8s %8s\n' level "ours p/s" "qqwing p/s" ratio scaling
 for level in $levels; do
   ours=() theirs=()
   for ((r = 0; r < runs; ++r)); do
-    ours+=("$(wall ours_all "$level")")
+    ours+=("$(wall ours_all "$level" "$r")")
     theirs+=("$(wall qqwing_split "$count" "$threads")")
   done
   o=$(rate "$count" "$(echo "${ours[*]}" | median)")
@@ -110,7 +114,7 @@ if [ "$busy" = 1 ]; then
   for level in $levels; do
     start_busy
     ours=()
-    for ((r = 0; r < runs; ++r)); do ours+=("$(wall ours_all "$level")"); done
+    for ((r = 0; r < runs; ++r)); do ours+=("$(wall ours_all "$level" "$r")"); done
     stop_busy
     o=$(rate "$count" "$(echo "${ours[*]}" | median)")
     printf '%-6s %12s %14s %8s\n' "$level" "$o" "${one_rate[$level]}" "$(ratio "$o" "${one_rate[$level]}")"
