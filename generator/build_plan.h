@@ -114,8 +114,10 @@ struct ScreenCells {
   uint8_t a_u[9], a_v[9], b_u[9], b_v[9];
 };
 
+// The pairs of parallel lines of a band (or stack), in the order of a screen's entries.
+inline constexpr int kLinePairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+
 constexpr ScreenCells MakeScreenCells(int a, int b) {
-  constexpr int kLinePairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
   ScreenCells s{};
   const bool band = a / 3 == b / 3;
   for (int t = 0; t < 9; ++t) {
@@ -254,6 +256,109 @@ constexpr bool GroupsAreSound() {
   return true;
 }
 static_assert(GroupsAreSound());
+
+// A box whose three lines (the rows of its band, or the columns of its stack) are each two picks
+// and a sum, begun once the two other boxes along them are finished: each line can then only hold
+// the three digits those boxes leave it, different for each line, in one of six orders, and its
+// sum never fails. A finished box across the lines (in its stack, for a band) only narrows the
+// picks. Its last digit never clashes when it is checked only against its own line and box, and
+// each of its screens faces a box along its lines or one across them. Fill order: line r is cells
+// 3r..3r+2, crossing j of it cell 3r + j.
+constexpr bool LinesAreRows(int step) { return kPlan[step].cells[1] == kPlan[step].cells[0] + 1; }
+
+constexpr bool Along(int step, int box) {
+  const int b = kPlan[step].box;
+  return LinesAreRows(step) ? box / 3 == b / 3 : box % 3 == b % 3;
+}
+
+constexpr bool BoxesAcross(int step) {
+  for (int done = 0; done < step; ++done) {
+    const int a = kPlan[done].box, b = kPlan[step].box;
+    if (LinesAreRows(step) ? a % 3 == b % 3 : a / 3 == b / 3) return true;
+  }
+  return false;
+}
+
+constexpr bool LinesOfThree(int step) {
+  const Step& p = kPlan[step];
+  const StepCells& c = kStepCells[step];
+  const bool rows = LinesAreRows(step);
+  const int top = BoxTopLeftCell(p.box);
+  for (int r = 0; r < 3; ++r) {
+    if (c.group[3 * r] == 0 || c.group[3 * r + 2] != 1) return false;
+    if (p.kinds[3 * r] != kPick || p.kinds[3 * r + 1] != kPick) return false;
+    for (int j = 0; j < 3; ++j) {
+      if (p.cells[3 * r + j] != (rows ? top + 9 * r + j : top + r + 9 * j)) return false;
+    }
+  }
+  int along = 0;
+  for (int done = 0; done < step; ++done) along += Along(step, kPlan[done].box) ? 1 : 0;
+  if (along != 2) return false;
+  for (int i = 0; i < p.check_count; ++i) {
+    const int cell = p.check[i];
+    const bool last_line = rows ? cell / 9 == p.cells[8] / 9 : cell % 9 == p.cells[8] % 9;
+    if (BoxOfCell(cell) != p.box && !last_line) return false;
+  }
+  for (int i = 0; i < p.screen_count; ++i) {
+    const bool along_screen = Along(step, p.screens[i][0]);
+    for (int t = 0; t < 9; ++t) {
+      const int u = kLinePairs[t / 3][0], v = kLinePairs[t / 3][1], j = t % 3;
+      if (c.screen_u[i][t] != (along_screen ? 3 * u + j : 3 * j + u)) return false;
+      if (c.screen_v[i][t] != (along_screen ? 3 * v + j : 3 * j + v)) return false;
+    }
+  }
+  return true;
+}
+
+// Top-right, bottom-left and middle-right are such boxes; the batch builder counts on it.
+static_assert(LinesOfThree(2) && LinesOfThree(4) && LinesOfThree(6));
+
+// The six orders of a line's three digits, by their places in ascending order: order 2 k0 + k1
+// puts the k0-th digit first and the k1-th of the other two second, as two picks with nothing
+// across draw them.
+inline constexpr uint8_t kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                          {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+// The order whose first two digits have places a and b (4 x 4, so that a place worked out from a
+// pick that cannot happen still indexes it).
+inline constexpr std::array<std::array<uint8_t, 4>, 4> kOrderOf = [] {
+  std::array<std::array<uint8_t, 4>, 4> t{};
+  for (int o = 0; o < 6; ++o) t[kOrders[o][0]][kOrders[o][1]] = static_cast<uint8_t>(o);
+  return t;
+}();
+
+// Deadly rectangles between two lines u and v of such a box and the boxes along them, given as
+// the crossings that would hold one (bit 3 i + i': the i-th digit of u beside the i'-th of v):
+// the pairs of orders (6 order(u) + order(v)) that put one of them on some crossing.
+inline constexpr std::array<uint64_t, 512> kDeadlyOrders = [] {
+  std::array<uint64_t, 512> t{};
+  for (int bad = 0; bad < 512; ++bad) {
+    for (int ou = 0; ou < 6; ++ou) {
+      for (int ov = 0; ov < 6; ++ov) {
+        for (int j = 0; j < 3; ++j) {
+          if ((bad >> (3 * kOrders[ou][j] + kOrders[ov][j])) & 1)
+            t[bad] |= uint64_t{1} << (6 * ou + ov);
+        }
+      }
+    }
+  }
+  return t;
+}();
+
+// Across: for the crossings u and v of line pair q (bit 3 i + i': the i-th digit of a line on u
+// and the i'-th on v), the orders of one line that put such digits there.
+inline constexpr std::array<std::array<uint8_t, 512>, 3> kAcrossOrders = [] {
+  std::array<std::array<uint8_t, 512>, 3> t{};
+  for (int q = 0; q < 3; ++q) {
+    for (int bad = 0; bad < 512; ++bad) {
+      for (int o = 0; o < 6; ++o) {
+        if ((bad >> (3 * kOrders[o][kLinePairs[q][0]] + kOrders[o][kLinePairs[q][1]])) & 1)
+          t[q][bad] |= static_cast<uint8_t>(1u << o);
+      }
+    }
+  }
+  return t;
+}();
 
 // For every set of candidate digits (bits 1..9, indexed by mask >> 1): how many, and the bit of
 // each of them in ascending order.

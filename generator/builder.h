@@ -7,7 +7,9 @@
 // A box try is a chain of picks: each pick's candidates depend on the digits picked before it.
 // Everything that stays the same over the tries of a box (what the finished boxes exclude, the
 // sums and check digits outside the box, the finished boxes' side of each screen) is worked out
-// once when the box is begun, so that a try is the chain, a few sums and table look-ups.
+// once when the box is begun, so that a try is the chain, a few sums and table look-ups. Without
+// events, a box whose lines can each hold only three digits goes further (TryLines): a try is an
+// order of each line, and its screens are looked up by the orders.
 
 enum class Outcome { kFinished, kRetry, kEndAttempt, kStop };
 
@@ -104,6 +106,10 @@ class Builder {
   template <int S>
   [[gnu::always_inline]] Outcome Box(Draws& draws) {
     constexpr const plan::Step& p = plan::kPlan[S];
+    if constexpr (kSilent && plan::LinesOfThree(S)) {
+      BeginLineTables<S>();
+      return TryLines<S>(draws);
+    }
     BoxContext box;
     Begin<S>(box);
     TryCells t;
@@ -147,18 +153,25 @@ class Builder {
     for (int i = 0; i < c.check_outside_count; ++i)
       box.check_outside |= 1u << At(c.check_outside[i]);
     if constexpr (kSilent) {
-      for (int i = 0; i < p.screen_count; ++i) {
-        if (kLineTables.use[S][i].reset) lines_[kLineTables.use[S][i].table].Reset();
-      }
-      for (int i = 0; i < p.screen_count; ++i) {
-        if (kLineTables.use[S][i].add) lines_[kLineTables.use[S][i].table].Add(G(), c.screens[i]);
-      }
+      BeginLineTables<S>();
     } else {
 #pragma GCC unroll 3
       for (int i = 0; i < p.screen_count; ++i) {
         box.screens[i].Reset();
         box.screens[i].Add(G(), c.screens[i]);
       }
+    }
+  }
+
+  template <int S>
+  [[gnu::always_inline]] void BeginLineTables() {
+    constexpr const plan::Step& p = plan::kPlan[S];
+    constexpr const plan::StepCells& c = plan::kStepCells[S];
+    for (int i = 0; i < p.screen_count; ++i) {
+      if (kLineTables.use[S][i].reset) lines_[kLineTables.use[S][i].table].Reset();
+    }
+    for (int i = 0; i < p.screen_count; ++i) {
+      if (kLineTables.use[S][i].add) lines_[kLineTables.use[S][i].table].Add(G(), c.screens[i]);
     }
   }
 
@@ -402,6 +415,155 @@ class Builder {
         return;
       }
     }
+  }
+
+  // A box of three lines of three digits (plan::LinesOfThree) without events: a try is an order
+  // of each line, and only the screens or a pick narrowed by a box across can end it. The orders
+  // a try's draws give and the deadly rectangles they hold are worked out once for the box.
+  template <int S>
+  [[gnu::always_inline]] Outcome TryLines(Draws& draws) {
+    constexpr const plan::Step& p = plan::kPlan[S];
+    constexpr const plan::StepCells& c = plan::kStepCells[S];
+    constexpr bool rows = plan::LinesAreRows(S);
+    constexpr bool across = plan::BoxesAcross(S);
+    const uint16_t* along_lines = rows ? rows_ : columns_;
+    const uint16_t* across_lines = rows ? columns_ : rows_;
+    const uint8_t* along_index = rows ? c.row : c.column;
+    const uint8_t* across_index = rows ? c.column : c.row;
+    unsigned set[3], line[3][3];  // each line's digits, as bits and in ascending order
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) {
+      unsigned m = set[r] = plan::kAllDigits & ~along_lines[along_index[3 * r]];
+#pragma GCC unroll 3
+      for (int i = 0; i < 3; ++i) {
+        line[r][i] = static_cast<unsigned>(__builtin_ctz(m));
+        m &= m - 1;
+      }
+    }
+    // The screens: along the lines, which pairs of orders of two lines meet a deadly rectangle;
+    // across them, which orders of one line do.
+    uint64_t deadly[3] = {};
+    unsigned deadly_across[3] = {};
+    constexpr int across_at = rows ? kLineTables.stack[S] : kLineTables.band[S];
+    constexpr int along_at = rows ? kLineTables.band[S] : kLineTables.stack[S];
+    if constexpr (along_at >= 0) {
+      const ScreenTable& table = lines_[kLineTables.use[S][along_at].table];
+#pragma GCC unroll 3
+      for (int pair = 0; pair < 3; ++pair) {
+        const unsigned(&u)[3] = line[plan::kLinePairs[pair][0]];
+        const unsigned(&v)[3] = line[plan::kLinePairs[pair][1]];
+        unsigned bad = 0;
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k)
+          bad |= ((static_cast<unsigned>(table.across[pair][v[k % 3]]) >> u[k / 3]) & 1u) << k;
+        deadly[pair] = plan::kDeadlyOrders[bad];
+      }
+    }
+    if constexpr (across_at >= 0) {
+      const ScreenTable& table = lines_[kLineTables.use[S][across_at].table];
+#pragma GCC unroll 3
+      for (int r = 0; r < 3; ++r) {
+        const unsigned(&d)[3] = line[r];
+#pragma GCC unroll 3
+        for (int pair = 0; pair < 3; ++pair) {
+          unsigned bad = 0;
+#pragma GCC unroll 9
+          for (int k = 0; k < 9; ++k) {
+            if (k / 3 != k % 3)
+              bad |= ((static_cast<unsigned>(table.across[pair][d[k % 3]]) >> d[k / 3]) & 1u) << k;
+          }
+          deadly_across[r] |= plan::kAcrossOrders[pair][bad];
+        }
+      }
+    }
+    // With a box across, a line's picks: how many candidates the first has, and for each choice
+    // how many the second has and the order the two make.
+    struct LinePicks {
+      unsigned first;
+      unsigned second[3];
+      uint8_t order[3][2];
+    };
+    LinePicks picks[3];
+    if constexpr (across) {
+#pragma GCC unroll 3
+      for (int r = 0; r < 3; ++r) {
+        const unsigned m = set[r];
+        const unsigned c0 = m & ~across_lines[across_index[3 * r]];
+        const unsigned c1 = m & ~across_lines[across_index[3 * r + 1]];
+        picks[r].first = static_cast<unsigned>(Isa::Count(c0));
+#pragma GCC unroll 3
+        for (int k0 = 0; k0 < 3; ++k0) {
+          const unsigned b0 = Isa::Bit(c0, k0);
+          const unsigned left = c1 & ~b0;
+          picks[r].second[k0] = static_cast<unsigned>(Isa::Count(left));
+          const int place0 = Isa::Count(m & (b0 - 1));
+#pragma GCC unroll 2
+          for (int k1 = 0; k1 < 2; ++k1) {
+            const int place1 = Isa::Count(m & (Isa::Bit(left, k1) - 1));
+            picks[r].order[k0][k1] = plan::kOrderOf[place0][place1];
+          }
+        }
+      }
+    }
+    int tries = 0;
+    unsigned order[3];
+    for (;;) {
+      if (p.limited && ++tries > plan::kTryLimit) return Outcome::kEndAttempt;
+      draws.Ahead(6);
+      if constexpr (across) {
+        int used = 0;
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r) {
+          const unsigned n0 = picks[r].first;
+          if (n0 == 0) [[unlikely]] {
+            return EndLines(draws, used);
+          }
+          const unsigned k0 = (n0 * draws.Peek(used)) >> 24;
+          used += n0 > 1 ? 1 : 0;
+          const unsigned n1 = picks[r].second[k0];
+          if (n1 == 0) [[unlikely]] {
+            return EndLines(draws, used);
+          }
+          const unsigned k1 = (n1 * draws.Peek(used)) >> 24;
+          used += n1 > 1 ? 1 : 0;
+          order[r] = picks[r].order[k0][k1];
+        }
+        draws.Skip(used);
+      } else {
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r) {
+          const uint32_t k0 = (3u * draws.Peek(2 * r)) >> 24;
+          const uint32_t k1 = (2u * draws.Peek(2 * r + 1)) >> 24;
+          order[r] = 2 * k0 + k1;
+        }
+        draws.Skip(6);
+      }
+      const uint64_t hit = (deadly[0] >> (6 * order[0] + order[1])) |
+                           (deadly[1] >> (6 * order[1] + order[2])) |
+                           (deadly[2] >> (6 * order[0] + order[2])) |
+                           ((deadly_across[0] >> order[0]) | (deadly_across[1] >> order[1]) |
+                            (deadly_across[2] >> order[2]));
+      if ((hit & 1u) == 0) break;
+    }
+    unsigned digit[9];
+#pragma GCC unroll 9
+    for (int k = 0; k < 9; ++k) {
+      digit[k] = line[k / 3][plan::kOrders[order[k / 3]][k % 3]];
+      Set(p.cells[k], static_cast<int>(digit[k]));
+    }
+    picked_ = static_cast<int>(digit[8]);
+    pick_failed_ = false;
+    deadly_ = false;
+    Finish<S>(digit);
+    return Outcome::kFinished;
+  }
+
+  // A pick without candidates in such a box ends the attempt, once the draws before it are used
+  // up. Without events nothing reads the rest of the box or the picked digit.
+  Outcome EndLines(Draws& draws, int used) {
+    draws.Skip(used);
+    pick_failed_ = true;
+    return Outcome::kEndAttempt;
   }
 
   // A try that ended inside the box: at a pick without candidates (at < 9) or at a sum out of

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The batch builder compiled for processors with POPCNT and BMI2
-// (generator/solution_builder_bmi2.cpp).
+// The two batch builders: compiled for processors with POPCNT and BMI2
+// (generator/solution_builder_bmi2.cpp), and with tables for any other.
 #include "core/app_state.h"
 #include "generator/random_stream.h"
 
@@ -13,3 +13,11 @@ bool Usable();
 void BuildSolutionGrid(AppState& state, BufferedMt19937& random);
 
 }  // namespace tb::bmi2
+
+namespace tb::tables {
+
+// The batch builder with table look-ups, which BuildSolutionGrid(state, random) runs on any other
+// processor (generator/solution_builder.cpp).
+void BuildSolutionGrid(AppState& state, BufferedMt19937& random);
+
+}  // namespace tb::tables

@@ -57,6 +57,10 @@ void BuildSolutionGrid(AppState& state, BufferedMt19937& random) {
     bmi2::BuildSolutionGrid(state, random);
     return;
   }
+  tables::BuildSolutionGrid(state, random);
+}
+
+void tables::BuildSolutionGrid(AppState& state, BufferedMt19937& random) {
   NoYield yield;
   NoProgress progress;
   Builder<BufferedMt19937, NoYield, Isa>(state, random, yield, progress).Run();

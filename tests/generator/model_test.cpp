@@ -165,6 +165,22 @@ TEST(GeneratorModel, TheBuilderForPopcntAndPdepGivesTheGridsOfTheTableBuilder) {
   }
 }
 
+TEST(GeneratorModel, TheBatchBuilderWithTablesGivesTheGridsOfTheHooks) {
+  // What a processor without fast PDEP runs for the batch.
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    AppState hooked_state, tables_state;
+    CountingRandom hooked_random(seed);
+    NoYield yield;
+    NoProgress progress;
+    GeneratorHooks hooks{yield, hooked_random, progress};
+    BuildSolutionGrid(hooked_state, hooks);
+    BufferedMt19937 tables_random(seed);
+    tables::BuildSolutionGrid(tables_state, tables_random);
+    EXPECT_EQ(tables_state.SolutionGrid, hooked_state.SolutionGrid) << seed;
+    EXPECT_EQ(tables_random.RandomUnit(), hooked_random.RandomUnit()) << seed;
+  }
+}
+
 TEST(GeneratorModel, ACancelAtAnyYieldOfTheBuilderLeavesTheSameState) {
   for (uint32_t seed : {3u, 17u}) {
     const long total = Build(false, seed).yields;
