@@ -10,10 +10,11 @@
 #   - peak memory (maximum resident set size from /usr/bin/time -v) on 15 and on 64 threads;
 #   - the share of puzzles with exactly one solution: ours counted by the tool's own solver
 #     (--stats), qqwing's by `qqwing --solve --count-solutions`.
-# Every figure is the median of several paired runs (ours, then qqwing, in turn); qqwing prints
-# its one-line form, so that both write 82 bytes a puzzle. Each of our runs makes puzzles of its
-# own, as every qqwing run does: the seeds go on from one run to the next (run r starts at
-# SEED + r times its count), so that the median is not that of one set of puzzles.
+# Every figure is the median of several paired runs (ours and qqwing, one right after the other;
+# a ratio is the median of the pairs' ratios); qqwing prints its one-line form, so that both write
+# 82 bytes a puzzle. Each of our runs makes puzzles of its own, as every qqwing run does: the
+# seeds go on from one run to the next (run r starts at SEED + r times its count), so that the
+# median is not that of one set of puzzles.
 #
 #   bench/compare_qqwing.sh [--count N] [--alone N] [--runs R] [--levels "1 4 7"] [--busy] [tool]
 #
@@ -65,6 +66,25 @@ qqwing_split() {
   done
   wait
 }
+# Run r of a pair: our command and qqwing's (split by --), one right after the other, qqwing
+# first in every other run so that a machine speeding up or slowing down favours neither. Appends
+# both times to ours and theirs, and their ratio (qqwing's time over ours: our speed over
+# qqwing's) to ratios. The machine's speed moves from one minute to the next, so the ratio shown
+# is the median of these paired ratios, not the ratio of the two medians.
+paired() {
+  local r=$1 a b
+  shift
+  local mine=() other=()
+  while [ "$1" != -- ]; do mine+=("$1"); shift; done
+  shift
+  other=("$@")
+  if ((r % 2 == 0)); then
+    a=$("${mine[@]}"); b=$("${other[@]}")
+  else
+    b=$("${other[@]}"); a=$("${mine[@]}")
+  fi
+  ours+=("$a") theirs+=("$b") ratios+=("$(ratio "$b" "$a")")
+}
 # The first seed of run r of n puzzles.
 seed_of() { echo $(( (seed + $1 * $2) % 4294967296 )); }
 ours_all() { "$tool" --level "$1" --count "$count" --seed "$(seed_of "$2" "$count")" --threads "$threads"; }
@@ -81,29 +101,28 @@ echo "One thread against one qqwing process ($alone puzzles):"
 printf '%-6s %12s %12s %8s\n' level "ours p/s" "qqwing p/s" ratio
 declare -A one_rate
 for level in $levels; do
-  ours=() theirs=()
+  ours=() theirs=() ratios=()
   for ((r = 0; r < runs; ++r)); do
-    ours+=("$(wall "$tool" --level "$level" --count "$alone" --seed "$(seed_of "$r" "$alone")" --threads 1)")
-    theirs+=("$(wall qqwing --generate "$alone" --one-line)")
+    paired "$r" wall "$tool" --level "$level" --count "$alone" --seed "$(seed_of "$r" "$alone")" --threads 1 \
+      -- wall qqwing --generate "$alone" --one-line
   done
   o=$(rate "$alone" "$(echo "${ours[*]}" | median)")
   q=$(rate "$alone" "$(echo "${theirs[*]}" | median)")
   one_rate[$level]=$o
-  printf '%-6s %12s %12s %8s\n' "$level" "$o" "$q" "$(ratio "$o" "$q")"
+  printf '%-6s %12s %12s %8s\n' "$level" "$o" "$q" "$(echo "${ratios[*]}" | median)"
 done
 
 echo
 echo "All $threads threads against $threads qqwing processes ($count puzzles):"
 printf '%-6s %12s %12s %8s %8s\n' level "ours p/s" "qqwing p/s" ratio scaling
 for level in $levels; do
-  ours=() theirs=()
+  ours=() theirs=() ratios=()
   for ((r = 0; r < runs; ++r)); do
-    ours+=("$(wall ours_all "$level" "$r")")
-    theirs+=("$(wall qqwing_split "$count" "$threads")")
+    paired "$r" wall ours_all "$level" "$r" -- wall qqwing_split "$count" "$threads"
   done
   o=$(rate "$count" "$(echo "${ours[*]}" | median)")
   q=$(rate "$count" "$(echo "${theirs[*]}" | median)")
-  printf '%-6s %12s %12s %8s %8s\n' "$level" "$o" "$q" "$(ratio "$o" "$q")" \
+  printf '%-6s %12s %12s %8s %8s\n' "$level" "$o" "$q" "$(echo "${ratios[*]}" | median)" \
     "$(awk -v a="$o" -v b="${one_rate[$level]}" -v t="$threads" 'BEGIN { printf "%.2f", a / (t * b) }')"
 done
 
