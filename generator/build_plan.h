@@ -328,7 +328,7 @@ inline constexpr std::array<std::array<uint8_t, 4>, 4> kOrderOf = [] {
 }();
 
 // Deadly rectangles between two lines u and v of such a box and the boxes along them, given as
-// the crossings that would hold one (bit 3 i + i': the i-th digit of u beside the i'-th of v):
+// the crossings that would hold one (bit 3 i' + i: the i-th digit of u beside the i'-th of v):
 // the pairs of orders (6 order(u) + order(v)) that put one of them on some crossing.
 inline constexpr std::array<uint64_t, 512> kDeadlyOrders = [] {
   std::array<uint64_t, 512> t{};
@@ -336,7 +336,7 @@ inline constexpr std::array<uint64_t, 512> kDeadlyOrders = [] {
     for (int ou = 0; ou < 6; ++ou) {
       for (int ov = 0; ov < 6; ++ov) {
         for (int j = 0; j < 3; ++j) {
-          if ((bad >> (3 * kOrders[ou][j] + kOrders[ov][j])) & 1)
+          if ((bad >> (3 * kOrders[ov][j] + kOrders[ou][j])) & 1)
             t[bad] |= uint64_t{1} << (6 * ou + ov);
         }
       }
@@ -345,14 +345,14 @@ inline constexpr std::array<uint64_t, 512> kDeadlyOrders = [] {
   return t;
 }();
 
-// Across: for the crossings u and v of line pair q (bit 3 i + i': the i-th digit of a line on u
+// Across: for the crossings u and v of line pair q (bit 3 i' + i: the i-th digit of a line on u
 // and the i'-th on v), the orders of one line that put such digits there.
 inline constexpr std::array<std::array<uint8_t, 512>, 3> kAcrossOrders = [] {
   std::array<std::array<uint8_t, 512>, 3> t{};
   for (int q = 0; q < 3; ++q) {
     for (int bad = 0; bad < 512; ++bad) {
       for (int o = 0; o < 6; ++o) {
-        if ((bad >> (3 * kOrders[o][kLinePairs[q][0]] + kOrders[o][kLinePairs[q][1]])) & 1)
+        if ((bad >> (3 * kOrders[o][kLinePairs[q][1]] + kOrders[o][kLinePairs[q][0]])) & 1)
           t[q][bad] |= static_cast<uint8_t>(1u << o);
       }
     }

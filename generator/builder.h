@@ -2,7 +2,8 @@
 // The complete-grid builder, included by each source that compiles it for one set of processor
 // instructions (generator/solution_builder.cpp, generator/solution_builder_bmi2.cpp). Include it
 // inside an anonymous namespace after all other headers, with the Isa of that source in scope:
-// Isa::Count(candidates) and Isa::Bit(candidates, k), the bit of the k-th candidate.
+// Isa::Count(candidates), Isa::Bit(candidates, k), the bit of the k-th candidate, and
+// Isa::Extract(bits, digits), the bits at the places of three digits, packed.
 //
 // A box try is a chain of picks: each pick's candidates depend on the digits picked before it.
 // Everything that stays the same over the tries of a box (what the finished boxes exclude, the
@@ -450,12 +451,12 @@ class Builder {
       const ScreenTable& table = lines_[kLineTables.use[S][along_at].table];
 #pragma GCC unroll 3
       for (int pair = 0; pair < 3; ++pair) {
-        const unsigned(&u)[3] = line[plan::kLinePairs[pair][0]];
+        // For each digit of v, the digits of u across from it in order: u's bits of its entry.
+        const unsigned u = set[plan::kLinePairs[pair][0]];
         const unsigned(&v)[3] = line[plan::kLinePairs[pair][1]];
         unsigned bad = 0;
-#pragma GCC unroll 9
-        for (int k = 0; k < 9; ++k)
-          bad |= ((static_cast<unsigned>(table.across[pair][v[k % 3]]) >> u[k / 3]) & 1u) << k;
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i) bad |= Isa::Extract(table.across[pair][v[i]], u) << (3 * i);
         deadly[pair] = plan::kDeadlyOrders[bad];
       }
     }
@@ -466,12 +467,11 @@ class Builder {
         const unsigned(&d)[3] = line[r];
 #pragma GCC unroll 3
         for (int pair = 0; pair < 3; ++pair) {
+          // A digit is never across from itself: a box holds it once.
           unsigned bad = 0;
-#pragma GCC unroll 9
-          for (int k = 0; k < 9; ++k) {
-            if (k / 3 != k % 3)
-              bad |= ((static_cast<unsigned>(table.across[pair][d[k % 3]]) >> d[k / 3]) & 1u) << k;
-          }
+#pragma GCC unroll 3
+          for (int i = 0; i < 3; ++i)
+            bad |= Isa::Extract(table.across[pair][d[i]], set[r]) << (3 * i);
           deadly_across[r] |= plan::kAcrossOrders[pair][bad];
         }
       }

@@ -25,6 +25,14 @@ struct Isa {
   static unsigned Bit(unsigned candidates, int k) {
     return plan::kCandidates.bit[candidates >> 1][k];
   }
+  static unsigned Extract(unsigned bits, unsigned digits) {
+    unsigned packed = 0;
+    for (int i = 0; i < 3; ++i) {
+      packed |= ((bits >> __builtin_ctz(digits)) & 1u) << i;
+      digits &= digits - 1;
+    }
+    return packed;
+  }
 };
 
 #include "generator/builder.h"

@@ -34,6 +34,7 @@ using draws::Stopped;
 struct Isa {
   static int Count(unsigned candidates) { return __builtin_popcount(candidates); }
   static unsigned Bit(unsigned candidates, int k) { return _pdep_u32(1u << k, candidates); }
+  static unsigned Extract(unsigned bits, unsigned digits) { return _pext_u32(bits, digits); }
 };
 
 #include "generator/builder.h"
