@@ -148,36 +148,30 @@ TEST(GeneratorModel, TheBatchBuilderGivesTheGridsOfTheHooksAndLeavesTheStreamAtT
   }
 }
 
-TEST(GeneratorModel, TheBuilderForPopcntAndPdepGivesTheGridsOfTheTableBuilder) {
-  // The batch runs it wherever the processor has fast PDEP; the hooks always use the tables.
-  if (!bmi2::Usable()) GTEST_SKIP() << "this processor has no fast PDEP";
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
-    AppState table_state, bmi2_state;
-    CountingRandom table_random(seed);
-    NoYield yield;
-    NoProgress progress;
-    GeneratorHooks hooks{yield, table_random, progress};
-    BuildSolutionGrid(table_state, hooks);
-    BufferedMt19937 bmi2_random(seed);
-    bmi2::BuildSolutionGrid(bmi2_state, bmi2_random);
-    EXPECT_EQ(bmi2_state.SolutionGrid, table_state.SolutionGrid) << seed;
-    EXPECT_EQ(bmi2_random.RandomUnit(), table_random.RandomUnit()) << seed;
-  }
-}
-
-TEST(GeneratorModel, TheBatchBuilderWithTablesGivesTheGridsOfTheHooks) {
-  // What a processor without fast PDEP runs for the batch.
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
-    AppState hooked_state, tables_state;
-    CountingRandom hooked_random(seed);
-    NoYield yield;
-    NoProgress progress;
-    GeneratorHooks hooks{yield, hooked_random, progress};
-    BuildSolutionGrid(hooked_state, hooks);
-    BufferedMt19937 tables_random(seed);
-    tables::BuildSolutionGrid(tables_state, tables_random);
-    EXPECT_EQ(tables_state.SolutionGrid, hooked_state.SolutionGrid) << seed;
-    EXPECT_EQ(tables_random.RandomUnit(), hooked_random.RandomUnit()) << seed;
+// The batch runs the POPCNT/PDEP builder wherever the processor has fast PDEP, the table builder
+// elsewhere; the hooks always use the tables and try every box cell by cell.
+TEST(GeneratorModel, EachBatchBuilderGivesTheGridsOfTheHooks) {
+  struct Variant {
+    const char* name;
+    bool usable;
+    void (*build)(AppState&, BufferedMt19937&);
+  };
+  const Variant variants[] = {{"POPCNT/PDEP", bmi2::Usable(), bmi2::BuildSolutionGrid},
+                              {"tables", true, tables::BuildSolutionGrid}};
+  for (const Variant& v : variants) {
+    if (!v.usable) continue;  // this processor has no fast PDEP
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      AppState hooked_state, batch_state;
+      CountingRandom hooked_random(seed);
+      NoYield yield;
+      NoProgress progress;
+      GeneratorHooks hooks{yield, hooked_random, progress};
+      BuildSolutionGrid(hooked_state, hooks);
+      BufferedMt19937 batch_random(seed);
+      v.build(batch_state, batch_random);
+      EXPECT_EQ(batch_state.SolutionGrid, hooked_state.SolutionGrid) << v.name << " " << seed;
+      EXPECT_EQ(batch_random.RandomUnit(), hooked_random.RandomUnit()) << v.name << " " << seed;
+    }
   }
 }
 
