@@ -511,32 +511,25 @@ class Builder {
       if (p.limited && ++tries > plan::kTryLimit) return Outcome::kEndAttempt;
       draws.Ahead(6);
       if constexpr (across) {
-        int used = 0;
 #pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
           const unsigned n0 = picks[r].first;
           if (n0 == 0) [[unlikely]] {
-            return EndLines(draws, used);
+            return EndLines();
           }
-          const unsigned k0 = (n0 * draws.Peek(used)) >> 24;
-          used += n0 > 1 ? 1 : 0;
+          const unsigned k0 = static_cast<unsigned>(draws.Choose(static_cast<int>(n0)));
           const unsigned n1 = picks[r].second[k0];
           if (n1 == 0) [[unlikely]] {
-            return EndLines(draws, used);
+            return EndLines();
           }
-          const unsigned k1 = (n1 * draws.Peek(used)) >> 24;
-          used += n1 > 1 ? 1 : 0;
-          order[r] = picks[r].order[k0][k1];
+          order[r] = picks[r].order[k0][draws.Choose(static_cast<int>(n1))];
         }
-        draws.Skip(used);
       } else {
 #pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
-          const uint32_t k0 = (3u * draws.Peek(2 * r)) >> 24;
-          const uint32_t k1 = (2u * draws.Peek(2 * r + 1)) >> 24;
-          order[r] = 2 * k0 + k1;
+          const int k0 = draws.Choose(3);
+          order[r] = static_cast<unsigned>(2 * k0 + draws.Choose(2));
         }
-        draws.Skip(6);
       }
       const uint64_t hit = (deadly[0] >> (6 * order[0] + order[1])) |
                            (deadly[1] >> (6 * order[1] + order[2])) |
@@ -558,10 +551,9 @@ class Builder {
     return Outcome::kFinished;
   }
 
-  // A pick without candidates in such a box ends the attempt, once the draws before it are used
-  // up. Without events nothing reads the rest of the box or the picked digit.
-  Outcome EndLines(Draws& draws, int used) {
-    draws.Skip(used);
+  // A pick without candidates in such a box ends the attempt, its draws before it used up.
+  // Without events nothing reads the rest of the box or the picked digit.
+  Outcome EndLines() {
     pick_failed_ = true;
     return Outcome::kEndAttempt;
   }
