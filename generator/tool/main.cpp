@@ -304,10 +304,22 @@ struct Block {
   tb::gen::Tally tally;
 };
 
+// A block with room for what a chunk of puzzle lines needs. Grown by doubling as it is first
+// used, its buffers would be moved and freed some twenty times each while the run starts, and the
+// large ones unmapped, which stops every thread of the process for a moment: on 15 threads a
+// run of 100,000 easy puzzles took a sixth longer.
+std::unique_ptr<Block> NewBlock(size_t chunk_bytes) {
+  auto block = std::make_unique<Block>();
+  block->read.reads.reserve(chunk_bytes / 82 + 1);
+  block->text.reserve(chunk_bytes * 5 / 2);  // a line a puzzle with its solution and rating
+  return block;
+}
+
 // Reads the puzzles of the files (or standard input) and prints each one solved.
 int Solve(const Options& options) {
   tb::gen::Inputs inputs;
-  if (!inputs.Open(options.files, ChunkBytes(options))) return 2;
+  const size_t chunk_bytes = ChunkBytes(options);
+  if (!inputs.Open(options.files, chunk_bytes)) return 2;
   Output out;
   tb::gen::Tally tally;
   if (options.format == tb::gen::Format::Csv) out.Append(tb::gen::CsvHeader());
@@ -321,7 +333,7 @@ int Solve(const Options& options) {
   tb::gen::RunInOrder<std::unique_ptr<Block>>(
       options.threads, 4 * options.threads,
       [&](uint64_t index, std::unique_ptr<Block>& owned) {
-        if (owned == nullptr) owned = std::make_unique<Block>();
+        if (owned == nullptr) owned = NewBlock(chunk_bytes);
         owned->index = index;
         return inputs.Next(owned->chunk);
       },
