@@ -323,7 +323,7 @@ int Solve(const Options& options) {
   // a time, each growth holding up every page fault of the process while the run starts; taken
   // whole at once, the heap is only reserved, and the memory used stays the same. On 15 threads
   // 100,000 level-7 puzzles took 1.4 times as long without it, 1.5 million 1.04 times.
-  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);  // NOLINT(concurrency-mt-unsafe): before the workers start
   tb::gen::Inputs inputs;
   const size_t chunk_bytes = ChunkBytes(options);
   if (!inputs.Open(options.files, chunk_bytes)) return 2;
