@@ -83,10 +83,11 @@ echo "All $threads threads against one thread (ours; target scaling 0.8):"
 printf '%-8s %-28s %12s %14s %8s\n' set task "1 thread p/s" "$threads threads p/s" scaling
 for set in qqwing level7; do
   for task in solve rate; do
-    # About a second on one thread.
-    per_second=200000
-    [ "$task" = rate ] && per_second=30000
-    [ "$set" = level7 ] && per_second=$((per_second * 3))
+    # About a second on one thread, so that starting the process and its threads (some
+    # milliseconds) is a small part of the run on all threads too.
+    per_second=300000
+    [ "$task" = rate ] && per_second=50000
+    [ "$set" = level7 ] && per_second=$((per_second * 5))
     times=$(( (per_second + count - 1) / count ))
     repeated "$work/$set.txt" "$times" > "$work/big.in"
     n=$((count * times))

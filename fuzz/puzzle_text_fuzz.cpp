@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The puzzle-text reader on any bytes. Input: the text; its first byte also sets the size of the
-// pieces it is fed in a second time.
+// The puzzle-text reader on any bytes, whole, in pieces and cut at a restart point. Input: the
+// text; its first byte also sets the size of the pieces it is fed in a second time.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < size; at += piece) reader.Feed(text.substr(at, piece), pieces);
   reader.End(pieces);
   TB_FUZZ_CHECK(Same(reads, pieces));
+
+  // Cut at its last restart point, its two sides read apart, the same reads.
+  const size_t cut = tb::RestartPoint(text, size);
+  if (cut != std::string_view::npos) {
+    TB_FUZZ_CHECK(cut >= 1 && cut + 81 <= size);
+    tb::PuzzleReader first, second;
+    std::vector<tb::PuzzleRead> apart, after;
+    first.Feed(text.substr(0, cut), apart);
+    first.End(apart);
+    second.Feed(text.substr(cut), after);
+    second.End(after);
+    for (tb::PuzzleRead& read : after) read.line += first.lines();
+    apart.insert(apart.end(), after.begin(), after.end());
+    TB_FUZZ_CHECK(Same(reads, apart));
+  }
 
   // Every read names a line of the text, in order; a fault says why.
   long lines = 0;

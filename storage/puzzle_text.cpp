@@ -171,4 +171,15 @@ std::vector<PuzzleRead> ReadPuzzleText(std::string_view text) {
   return out;
 }
 
+size_t RestartPoint(std::string_view bytes, size_t window) {
+  if (bytes.size() <= kLineCells) return std::string_view::npos;
+  const size_t lowest = std::max<size_t>(bytes.size() - std::min(window, bytes.size()), 1);
+  // No cell is a line end, so a CR found here is never the first half of a CR LF.
+  for (size_t at = bytes.size() - kLineCells; at >= lowest; --at) {
+    const char before = bytes[at - 1];
+    if ((before == '\n' || before == '\r') && AllCells(bytes.substr(at, kLineCells))) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace tb

@@ -32,6 +32,8 @@ class PuzzleReader {
   void Feed(std::string_view bytes, std::vector<PuzzleRead>& out);
   // The end of the text: what is still pending goes to `out`.
   void End(std::vector<PuzzleRead>& out);
+  // The lines ended so far: the reads' line numbers count from here on.
+  long lines() const { return line_; }
 
  private:
   void EndLine(std::vector<PuzzleRead>& out);
@@ -63,5 +65,13 @@ class PuzzleReader {
 
 // All the puzzles and faults of a whole text.
 std::vector<PuzzleRead> ReadPuzzleText(std::string_view text);
+
+// Where a piece of a text may be cut so that its two sides can be read apart: the start of the
+// last line that begins with 81 cells and lies whole in `bytes`, looked for only in their last
+// `window` bytes; npos when there is none (nor at 0). Such a line is a puzzle whatever came
+// before it, and what it would end (a grid cut short, a line held for its fixed marks) is what
+// End gives, in the same order: so a reader ended before it and a new one started at it, its
+// lines counted on from the first's, read what one reader of the whole text reads.
+size_t RestartPoint(std::string_view bytes, size_t window);
 
 }  // namespace tb

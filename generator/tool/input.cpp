@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -34,7 +33,8 @@ std::FILE* Inputs::OpenFile(const std::string& path) {
   return file;
 }
 
-bool Inputs::Open(const std::vector<std::string>& files) {
+bool Inputs::Open(const std::vector<std::string>& files, size_t chunk_bytes) {
+  chunk_bytes_ = chunk_bytes;
   paths_ = files;
   if (paths_.empty()) paths_.emplace_back("-");
   // Each is tried now, so that a wrong name stops the run before anything is solved, but read
@@ -52,60 +52,109 @@ bool Inputs::Open(const std::vector<std::string>& files) {
   return true;
 }
 
-bool Inputs::Refill() {
-  std::array<char, 1 << 16> buffer;
-  reads_.clear();
-  next_read_ = 0;
-  while (reads_.empty()) {
-    if (current_ >= paths_.size()) return false;
-    if (file_ == nullptr) {
-      file_ = OpenFile(paths_[current_]);
-      if (file_ == nullptr) {  // gone or changed since it was tried
-        std::fprintf(stderr, "tessera_board_gen: cannot read '%s': %s\n", paths_[current_].c_str(),
-                     std::generic_category().message(errno).c_str());
-        read_failed_ = true;
-        ++current_;
-        continue;
-      }
+bool Inputs::Next(Chunk& chunk) {
+  if (current_ >= paths_.size()) return false;
+  chunk.source = static_cast<int>(current_);
+  chunk.file_start = file_start_;
+  chunk.continues = continues_;
+  chunk.ends = true;
+  chunk.after.clear();
+  chunk.size = 0;
+  auto next_file = [&] {
+    if (file_ != nullptr && file_ != stdin) std::fclose(file_);
+    file_ = nullptr;
+    ++current_;
+    file_start_ = true;
+    continues_ = false;
+    carried_.clear();
+  };
+  if (file_ == nullptr) {
+    file_ = OpenFile(paths_[current_]);
+    if (file_ == nullptr) {  // gone or changed since it was tried
+      chunk.after = "tessera_board_gen: cannot read '" + paths_[current_] +
+                    "': " + std::generic_category().message(errno) + "\n";
+      read_failed_ = true;
+      next_file();
+      return true;
     }
-    reads_source_ = static_cast<int>(current_);  // reads_ is empty: what comes is this file's
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file_);
-    reader_.Feed(std::string_view(buffer.data(), got), reads_);
-    if (got == buffer.size()) continue;
-    const bool failed = std::ferror(file_) != 0;
-    if (failed) {
-      std::fprintf(stderr, "tessera_board_gen: cannot read '%s': %s\n", names_[current_].c_str(),
-                   std::generic_category().message(errno != 0 ? errno : EIO).c_str());
+  }
+  // The room is made once for each chunk; only what is read is written.
+  if (chunk.buffer.size() < chunk_bytes_) chunk.buffer.resize(chunk_bytes_);
+  std::memcpy(chunk.buffer.data(), carried_.data(), carried_.size());
+  const size_t kept = carried_.size();
+  carried_.clear();
+  const size_t got = std::fread(chunk.buffer.data() + kept, 1, chunk_bytes_ - kept, file_);
+  chunk.size = kept + got;
+  if (chunk.size < chunk_bytes_) {
+    if (std::ferror(file_) != 0) {
+      chunk.after = "tessera_board_gen: cannot read '" + names_[current_] +
+                    "': " + std::generic_category().message(errno != 0 ? errno : EIO) + "\n";
       read_failed_ = true;
     }
-    if (failed || std::feof(file_) != 0) {
-      reader_.End(reads_);
-      reader_ = PuzzleReader();
-      if (file_ != stdin) std::fclose(file_);
-      file_ = nullptr;
-      ++current_;
-    }
+    next_file();
+    return true;
+  }
+  // A restart point in the last half, so that every chunk takes at least half new bytes and
+  // what is carried over always leaves room.
+  const size_t cut = RestartPoint(chunk.bytes(), chunk.size / 2);
+  file_start_ = false;
+  if (cut == std::string_view::npos) {
+    chunk.ends = false;
+    continues_ = true;
+  } else {
+    carried_.assign(chunk.buffer.data() + cut, chunk.size - cut);
+    chunk.size = cut;
+    continues_ = false;
   }
   return true;
 }
 
-bool Inputs::Next(Grid& puzzle, int& source, long& line) {
-  for (;;) {
-    while (next_read_ < reads_.size()) {
-      const PuzzleRead& read = reads_[next_read_++];
-      if (!read.ok) {
-        ++faults_;
-        std::fprintf(stderr, "tessera_board_gen: %s:%ld: %s\n", names_[reads_source_].c_str(),
-                     read.line, read.reason.c_str());
-        continue;
-      }
-      puzzle = read.givens;
-      source = reads_source_;
-      line = read.line;
-      return true;
-    }
-    if (!Refill()) return false;
+void ChunkReaders::Read(uint64_t index, const Chunk& chunk, ChunkReads& out) {
+  PuzzleReader reader;
+  if (chunk.continues) {
+    std::unique_lock lock(mutex_);
+    handed_.wait(lock, [&] { return waiting_.count(index) > 0; });
+    const auto handed = waiting_.find(index);
+    reader = std::move(handed->second);
+    waiting_.erase(handed);
   }
+  const long before = reader.lines();
+  out.reads.clear();
+  reader.Feed(chunk.bytes(), out.reads);
+  if (chunk.ends) reader.End(out.reads);
+  out.lines = reader.lines() - before;
+  for (PuzzleRead& read : out.reads) read.line -= before;
+  if (chunk.ends) return;
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.emplace(index + 1, std::move(reader));
+  }
+  handed_.notify_all();  // the workers that wait, wait for different chunks
+}
+
+void ChunkCounts::Add(uint64_t index, bool file_start, const Counts& own) {
+  {
+    std::lock_guard lock(mutex_);
+    added_early_[index] = {file_start, own};
+    for (auto entry = added_early_.find(next_); entry != added_early_.end();
+         entry = added_early_.find(next_)) {
+      Counts before{total_.puzzles, entry->second.file_start ? 0 : total_.lines};
+      before_[next_] = before;
+      total_ = {before.puzzles + entry->second.own.puzzles, before.lines + entry->second.own.lines};
+      added_early_.erase(entry);
+      ++next_;
+    }
+  }
+  added_.notify_all();
+}
+
+ChunkCounts::Counts ChunkCounts::Before(uint64_t index) {
+  std::unique_lock lock(mutex_);
+  added_.wait(lock, [&] { return index < next_; });
+  const auto entry = before_.find(index);
+  const Counts before = entry->second;
+  before_.erase(entry);
+  return before;
 }
 
 }  // namespace tb::gen

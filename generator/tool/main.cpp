@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tessera_board_gen: makes puzzles the way the program's generate command does, and solves and
 // rates puzzles read from files, for puzzle makers and batch use.
-#include <array>
+#include <malloc.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "core/app_state.h"
 #include "generator/generator.h"
@@ -89,14 +91,16 @@ uint32_t FreshSeed() {
 class Output {
  public:
   void Append(const std::string& text) { text_ += text; }
+  // Writes out what is buffered, then `text`: a worker's text goes out without a copy.
+  bool Write(const std::string& text) {
+    if (!text_.empty()) Flush(true);
+    if (!text.empty()) Put(text);
+    return failed_ == 0;
+  }
   // Writes out what is buffered once there is enough of it, or all of it when `all`.
   bool Flush(bool all) {
     if (failed_ != 0 || (!all && text_.size() < kChunk)) return failed_ == 0;
-    errno = 0;
-    if (std::fwrite(text_.data(), 1, text_.size(), stdout) != text_.size() ||
-        std::fflush(stdout) != 0) {
-      failed_ = errno != 0 ? errno : EIO;
-    }
+    Put(text_);
     text_.clear();
     return failed_ == 0;
   }
@@ -110,6 +114,15 @@ class Output {
   }
 
  private:
+  void Put(const std::string& text) {
+    if (failed_ != 0) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      failed_ = errno != 0 ? errno : EIO;
+    }
+  }
+
   static constexpr size_t kChunk = 1 << 14;
   std::string text_;
   int failed_ = 0;
@@ -271,66 +284,119 @@ int Make(const Options& options) {
   return status;
 }
 
-// Read puzzles go to the workers in blocks: one takes a few microseconds, far less than the
-// hand-over of a job between threads. The workers also tally and join their block's texts, so
-// that the calling thread, which every block passes, has little to do.
-constexpr int kBlock = 128;
+// The input goes to the workers in chunks of its bytes, which they read, solve, tally and print
+// into a text of their own: a puzzle takes well under a microsecond to solve when it is easy, so
+// a thread that read or printed every puzzle would hold all the others up. The calling thread
+// only reads the bytes, writes the texts and reports the faults, in order. A chunk is about a
+// millisecond of work, far more than its hand-over, and small enough that memory stays low
+// and many chunks share the work out on a short input.
+size_t ChunkBytes(const Options& options) {
+  if (options.steps) return size_t{4} << 10;  // the steps print some kilobytes a puzzle
+  if (options.rate || options.format == tb::gen::Format::Grid) return size_t{16} << 10;
+  return size_t{64} << 10;
+}
+
 struct Block {
-  std::array<Job, kBlock> jobs;
-  int size = 0;
+  uint64_t index = 0;  // of the chunk
+  tb::gen::Chunk chunk;
+  tb::gen::ChunkReads read;
+  std::vector<tb::PuzzleRead> faults;
+  tb::gen::Job job;
   std::string text;
   tb::gen::Tally tally;
 };
 
+// A block with room for what a chunk of puzzle lines needs. Grown by doubling as it is first
+// used, its buffers would be moved and freed some twenty times each while the run starts, and the
+// large ones unmapped, which stops every thread of the process for a moment: on 15 threads a
+// run of 100,000 easy puzzles took a sixth longer.
+std::unique_ptr<Block> NewBlock(size_t chunk_bytes) {
+  auto block = std::make_unique<Block>();
+  block->read.reads.reserve(chunk_bytes / 82 + 1);
+  block->text.reserve(chunk_bytes * 5 / 2);  // a line a puzzle with its solution and rating
+  return block;
+}
+
 // Reads the puzzles of the files (or standard input) and prints each one solved.
 int Solve(const Options& options) {
+  // Each worker's first blocks come from a heap of its own, which malloc would grow a little at
+  // a time, each growth holding up every page fault of the process while the run starts; taken
+  // whole at once, the heap is only reserved, and the memory used stays the same. On 15 threads
+  // 100,000 level-7 puzzles took 1.4 times as long without it, 1.5 million 1.04 times.
+  mallopt(M_TOP_PAD, 64 << 20);  // NOLINT(concurrency-mt-unsafe): before the workers start
   tb::gen::Inputs inputs;
-  if (!inputs.Open(options.files)) return 2;
+  const size_t chunk_bytes = ChunkBytes(options);
+  if (!inputs.Open(options.files, chunk_bytes)) return 2;
   Output out;
   tb::gen::Tally tally;
   if (options.format == tb::gen::Format::Csv) out.Append(tb::gen::CsvHeader());
-  uint64_t read = 0;
+  tb::gen::ChunkReaders readers;
+  tb::gen::ChunkCounts counts;  // only the grid format's titles need them
+  const bool numbered = options.format == tb::gen::Format::Grid;
+  long faults = 0;
+  long file_lines = 0;  // of the file being written, before the chunk being written
   const auto start = std::chrono::steady_clock::now();
   // Blocks go by pointer: a hand-over then moves no puzzles.
   tb::gen::RunInOrder<std::unique_ptr<Block>>(
       options.threads, 4 * options.threads,
-      [&](uint64_t, std::unique_ptr<Block>& owned) {
-        if (owned == nullptr) owned = std::make_unique<Block>();
-        Block& block = *owned;
-        block.size = 0;
-        while (block.size < kBlock &&
-               inputs.Next(block.jobs[block.size].puzzle, block.jobs[block.size].source,
-                           block.jobs[block.size].line)) {
-          block.jobs[block.size++].index = read++;
-        }
-        return block.size > 0;
+      [&](uint64_t index, std::unique_ptr<Block>& owned) {
+        if (owned == nullptr) owned = NewBlock(chunk_bytes);
+        owned->index = index;
+        return inputs.Next(owned->chunk);
       },
       [&](tb::AppState&, std::unique_ptr<Block>& owned) {
         Block& block = *owned;
+        readers.Read(block.index, block.chunk, block.read);
+        tb::gen::ChunkCounts::Counts before;
+        if (numbered) {
+          tb::gen::ChunkCounts::Counts own{0, block.read.lines};
+          for (const tb::PuzzleRead& read : block.read.reads) own.puzzles += read.ok ? 1 : 0;
+          counts.Add(block.index, block.chunk.file_start, own);
+          before = counts.Before(block.index);
+        }
+        block.faults.clear();
         block.text.clear();
         block.tally = {};
-        for (int i = 0; i < block.size; ++i) {
-          Job& job = block.jobs[i];
+        Job& job = block.job;
+        job.source = block.chunk.source;
+        job.index = before.puzzles;  // the run's count where the titles need it, else the chunk's
+        for (const tb::PuzzleRead& read : block.read.reads) {
+          if (!read.ok) {
+            block.faults.push_back(read);
+            continue;
+          }
+          job.puzzle = read.givens;
+          job.line = before.lines + read.line;
           tb::gen::Analyze(options, job);
           tb::gen::Describe(options, inputs.names(), job);
           block.text += job.text;
           block.tally.Add(job);
+          ++job.index;
         }
       },
       [&](uint64_t, std::unique_ptr<Block>& owned) {
-        tally.Merge(owned->tally);
-        out.Append(owned->text);
-        return out.Flush(false);
+        const Block& block = *owned;
+        if (block.chunk.file_start) file_lines = 0;
+        for (const tb::PuzzleRead& fault : block.faults) {
+          std::fprintf(stderr, "tessera_board_gen: %s:%ld: %s\n",
+                       inputs.names()[block.chunk.source].c_str(), file_lines + fault.line,
+                       fault.reason.c_str());
+        }
+        file_lines += block.read.lines;
+        faults += static_cast<long>(block.faults.size());
+        if (!block.chunk.after.empty()) std::fputs(block.chunk.after.c_str(), stderr);
+        tally.Merge(block.tally);
+        return out.Write(block.text);
       });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int status = out.Finish();
   if (options.stats) {
-    std::fprintf(stderr, "threads: %d\nnot puzzles: %ld\n", options.threads, inputs.faults());
+    std::fprintf(stderr, "threads: %d\nnot puzzles: %ld\n", options.threads, faults);
     tally.Print(stderr, true);
     PrintSpeed(seconds, tally.puzzles());
   }
-  if (inputs.faults() > 0 && status == 0) status = 1;
+  if (faults > 0 && status == 0) status = 1;
   return inputs.read_failed() ? 2 : status;
 }
 

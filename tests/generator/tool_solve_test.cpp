@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/exact.h"
+#include "storage/puzzle_text.h"
 #include "tests/generator/run_tool.h"
 #include "tests/solver/puzzles.h"
 #include "tests/storage/temp_folder.h"
@@ -280,6 +281,138 @@ TEST_F(ToolSolve, OneAndFifteenThreadsPrintTheSameInTheOrderOfTheInput) {
   const std::vector<std::string> lines = Lines(RunTool({"--solve", "--threads", "15", input}).out);
   ASSERT_EQ(lines.size(), p.size());
   for (size_t i = 0; i < p.size(); ++i) EXPECT_EQ(lines[i], p[i].givens + " " + p[i].solution);
+}
+
+// A long text of every form, mixed as puzzle makers' files mix them: grids (some with a comment
+// between their rows) and board texts all through it, so that wherever the tool cuts its input
+// some are cut; faults, grids cut short or broken, puzzles with no solution or several; LF, CR LF
+// and CR line ends; and two stretches of grids alone, longer than the tool reads at a time.
+std::string MixedText(const std::vector<Puzzle>& p, size_t bytes, uint32_t seed) {
+  std::mt19937 random(seed);
+  size_t next = 0;
+  auto puzzle = [&]() -> const Puzzle& { return p[next++ % p.size()]; };
+  auto grid = [&](const std::string& givens, const std::string& end, int rows) {
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+      text += Dotted(givens).substr(9 * r, 9) + end;
+      if (r == 4 && random() % 2 == 0) text += "# half way" + end;
+    }
+    return text;
+  };
+  std::string text = "\xEF\xBB\xBF# every form\n";
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  bool grids_alone[2] = {false, false};
+  while (text.size() < bytes) {
+    for (int k = 0; k < 2; ++k) {
+      if (grids_alone[k] || text.size() < bytes * (k + 1) / 3) continue;
+      grids_alone[k] = true;
+      for (int i = 0; i < 800; ++i)
+        text += "#A grid " + std::to_string(i) + "\n" + grid(puzzle().givens, "\n", 9);
+      text += grid(puzzle().givens, "\n", 3) + "12345678\n" + grid(puzzle().givens, "\n", 9);
+    }
+    const std::string end = ends[random() % 3];
+    const int kind = static_cast<int>(random() % 200);
+    const Puzzle& one = puzzle();
+    if (kind < 80) {
+      text += one.givens + end;
+    } else if (kind < 110) {
+      text += Dotted(one.givens) + " from a collection" + end;
+    } else if (kind < 150) {
+      text += grid(one.givens, end, 9) + end;
+    } else if (kind < 190) {
+      // A board file's text with a digit entered beside the givens: only the givens count.
+      std::string digits = one.givens, fixed(81, 'f');
+      for (int i = 0; i < 81; ++i) fixed[i] = digits[i] != '0' ? 't' : 'f';
+      const size_t empty = digits.find('0');
+      digits[empty] = one.solution[empty];
+      text += digits + "\r\n" + fixed + "\r\n";
+    } else if (kind < 193) {
+      text += "not a puzzle" + end;
+    } else if (kind < 196) {
+      text += grid(one.givens, end, 5) + puzzle().givens + end;  // a grid cut short
+    } else if (kind < 198) {
+      text += grid(one.givens, end, 3) + "12345678" + end + grid(one.givens, end, 6);
+    } else if (kind < 199) {
+      text += std::string(81, '0') + end;  // several solutions
+    } else {
+      text += "55" + std::string(79, '.') + end;  // none
+    }
+  }
+  return text;
+}
+
+// What --solve prints for the files, and on standard error, worked out from one reader of
+// each whole text and the solver; the grid format's titles without the words after the line.
+struct Expected {
+  std::string out, err;
+  std::vector<std::string> titles;
+};
+Expected SolvedByOneReader(const std::vector<std::pair<std::string, std::string>>& files) {
+  Expected expected;
+  for (const auto& [name, text] : files) {
+    for (const PuzzleRead& read : ReadPuzzleText(text)) {
+      const std::string at = name + ":" + std::to_string(read.line);
+      if (!read.ok) {
+        expected.err += "tessera_board_gen: " + at + ": " + read.reason + "\n";
+        continue;
+      }
+      Grid solution{};
+      const int count = solver::CountSolutions(read.givens, 2, &solution);
+      expected.out += ToText(read.givens) +
+                      (count == 1   ? " " + ToText(solution)
+                       : count == 0 ? " none"
+                                    : " several") +
+                      "\n";
+      expected.titles.push_back("# puzzle " + std::to_string(expected.titles.size() + 1) + ", " +
+                                name + " line " + std::to_string(read.line) + ":");
+    }
+  }
+  return expected;
+}
+
+TEST_F(ToolSolve, ALargeMixedInputPrintsWhatOneReaderOfItReadsOnAnyNumberOfThreads) {
+  const std::vector<Puzzle> p = MinimalPuzzles(300, 8);
+  const std::string big_text = MixedText(p, 600000, 9);
+  const std::string small_text = MixedText(p, 3000, 10);
+  const std::string big = Write("big.txt", big_text), small = Write("small.txt", small_text);
+  const Expected expected =
+      SolvedByOneReader({{big, big_text}, {small, small_text}, {big, big_text}});
+  ASSERT_GT(expected.titles.size(), 10000u);
+  ASSERT_GT(Lines(expected.err).size(), 50u);
+  for (const char* threads : {"1", "8"}) {
+    const Result r = RunTool({"--solve", "--threads", threads, big, small, big});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out == expected.out) << threads << " threads";  // megabytes: no diff shown
+    EXPECT_EQ(r.err, expected.err) << threads << " threads";
+  }
+
+  // Every format, rated: the same bytes on one thread and on eight.
+  for (const char* format : {"grid", "csv", "json"}) {
+    const std::vector<std::string> args{"--solve", "--rate", "--format", format, big, small, big};
+    std::vector<std::string> one = args, eight = args;
+    one.insert(one.begin() + 1, {"--threads", "1"});
+    eight.insert(eight.begin() + 1, {"--threads", "8"});
+    const Result r1 = RunTool(one), r8 = RunTool(eight);
+    EXPECT_EQ(r1.status, 1);
+    EXPECT_TRUE(r8.out == r1.out) << format;
+    EXPECT_EQ(r8.err, expected.err) << format;
+    EXPECT_EQ(r1.err, expected.err) << format;
+    if (std::string(format) != "grid") continue;
+    // The titles number the puzzles through all the files and give each one's line.
+    std::vector<std::string> titles;
+    for (const std::string& line : Lines(r8.out)) {
+      if (line.rfind("# puzzle ", 0) == 0) titles.push_back(line.substr(0, line.find(':') + 1));
+    }
+    EXPECT_EQ(titles, expected.titles);
+  }
+
+  // The steps, whose chunks are the smallest, on a shorter part.
+  const std::string part = Write("part.txt", big_text.substr(0, 60000));
+  const Result s1 = RunTool({"--solve", "--steps", "--threads", "1", part});
+  const Result s8 = RunTool({"--solve", "--steps", "--threads", "8", part});
+  EXPECT_GT(s1.out.size(), 1000000u);
+  EXPECT_TRUE(s8.out == s1.out);
+  EXPECT_EQ(s8.err, s1.err);
 }
 
 TEST_F(ToolSolve, StatsReportTheCountsTechniquesAndRatingsOnStandardError) {

@@ -146,5 +146,57 @@ TEST(ReadPuzzleText, ALineFarLongerThanAPuzzleIsReadWithoutKeepingIt) {
             (std::vector<std::string>{"line 1: " + kZeros, "line 2: " + kZeros}));
 }
 
+// Every form and fault of the cases above in one text, each form after every other.
+std::string MixedText() {
+  std::string text;
+  for (const Case& before : Cases()) {
+    for (const Case& after : Cases()) text += before.text + "\n" + after.text + "\r";
+  }
+  return text;
+}
+
+TEST(RestartPoint, ReadingTheTwoSidesApartGivesWhatOneReaderGives) {
+  const std::string text = MixedText();
+  const std::vector<PuzzleRead> whole = ReadPuzzleText(text);
+  int points = 0;
+  for (size_t at = 1; at + 81 <= text.size(); ++at) {
+    // A window of 81 looks at `at` alone.
+    if (RestartPoint(std::string_view(text).substr(0, at + 81), 81) != at) continue;
+    ++points;
+    PuzzleReader first, second;
+    std::vector<PuzzleRead> reads, after;
+    first.Feed(std::string_view(text).substr(0, at), reads);
+    first.End(reads);
+    second.Feed(std::string_view(text).substr(at), after);
+    second.End(after);
+    for (PuzzleRead& read : after) read.line += first.lines();
+    reads.insert(reads.end(), after.begin(), after.end());
+    ASSERT_EQ(Summary(reads), Summary(whole)) << "cut at byte " << at;
+  }
+  // Lines of cells come after every kind of line: grid rows, board texts, faults.
+  EXPECT_GT(points, 400);
+}
+
+TEST(RestartPoint, IsTheLastLineOfCellsThatLiesWholeInTheWindow) {
+  const std::string board = kZeros + "\r\n" + std::string(81, 't') + "\r\n";
+  const std::string cr_alone = "x\r" + kDiagonal;
+  struct Point {
+    std::string text;
+    size_t window, expected;
+  };
+  const size_t none = std::string_view::npos;
+  for (const Point& point : std::vector<Point>{
+           {"# a\n" + kDiagonal + "\n" + kZeros + "\n", 1000, 4 + 82},
+           {"# a\n" + kDiagonal + "\n" + kZeros.substr(0, 80), 1000, 4},  // the last is cut short
+           {"# a\n" + kDiagonal + "\n" + kZeros + "\n", 81, none},        // beyond the window
+           {cr_alone, 1000, 2},
+           {kDiagonal + "\n" + GridRows(kDiagonal) + "# b\n" + GridRows(kZeros), 1000, none},
+           {"\n" + board, 1000, 1},  // a board text, not its fixed marks
+           {"\n" + std::string(81, 'f') + "\n", 1000, none},
+       }) {
+    EXPECT_EQ(RestartPoint(point.text, point.window), point.expected) << point.text;
+  }
+}
+
 }  // namespace
 }  // namespace tb
