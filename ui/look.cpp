@@ -2,8 +2,11 @@
 #include "ui/look.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 
 #include "ui/fonts.h"
@@ -69,13 +72,47 @@ QPalette ProgramPalette() {
   return palette;
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/tessera_board_%1.png").arg(size), QSize(size, size));
+namespace {
+
+constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+
+// Reads each size's picture when it is asked for and keeps none: the window system takes a copy
+// of every size once, and a QIcon built of files would hold all of them (360 KB) for as long as
+// the program runs, once for the application and once for the window.
+class ProgramIconEngine : public QIconEngine {
+ public:
+  QIconEngine* clone() const override { return new ProgramIconEngine; }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const int size : kIconSizes) sizes.append(QSize(size, size));
+    return sizes;
   }
-  return icon;
-}
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return QSize(side, side).boundedTo(QSize(kIconSizes.back(), kIconSizes.back()));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const QSize wanted = actualSize(size, mode, state);
+    // The smallest drawn size that is not smaller than the one asked for, scaled down to it.
+    int from = kIconSizes.back();
+    for (const int drawn : kIconSizes) {
+      if (drawn >= wanted.width()) {
+        from = drawn;
+        break;
+      }
+    }
+    QPixmap picture(QStringLiteral(":/icons/tessera_board_%1.png").arg(from), "PNG");
+    if (picture.isNull() || picture.size() == wanted) return picture;
+    return picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new ProgramIconEngine); }
 
 void UseProgramLook(QApplication& app) {
   SubstituteJapaneseFonts();
