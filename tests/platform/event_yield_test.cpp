@@ -46,9 +46,11 @@ TEST_F(EventYieldTest, TheFirstYieldRunsTheEventsAndTheNextWaitsForThePeriod) {
 TEST_F(EventYieldTest, AYieldOnceThePeriodHasPassedRunsTheEvents) {
   const milliseconds period(50);
   EventYield yield(period);
-  yield.Yield();
+  // Started before the run: the period counts from the run's start, and the run itself takes
+  // some time.
   QElapsedTimer sinceRun;
   sinceRun.start();
+  yield.Yield();
   Post();
   while (ran_ == 0 && sinceRun.elapsed() < 10000) yield.Yield();
   EXPECT_EQ(ran_, 1);
