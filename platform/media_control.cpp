@@ -316,13 +316,13 @@ void PulseMediaControl::OnContextState() {
 
 void PulseMediaControl::MakeStream(Channel& channel) {
   channel.Release();
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, channel.sound->rate,
-                            static_cast<uint8_t>(channel.sound->channels)};
-  if (pa_sample_spec_valid(&spec) == 0) return;
+  const pa_sample_spec format{PA_SAMPLE_S16NE, channel.sound->rate,
+                              static_cast<uint8_t>(channel.sound->channels)};
+  if (pa_sample_spec_valid(&format) == 0) return;
   pa_proplist* properties = pa_proplist_new();
   pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
   channel.stream =
-      pa_stream_new_with_proplist(context_, channel.name.c_str(), &spec, nullptr, properties);
+      pa_stream_new_with_proplist(context_, channel.name.c_str(), &format, nullptr, properties);
   pa_proplist_free(properties);
   if (channel.stream == nullptr) return;
   pa_stream_set_state_callback(channel.stream, Channel::StateChanged, &channel);
@@ -331,8 +331,8 @@ void PulseMediaControl::MakeStream(Channel& channel) {
   // (none at all would be no end either: a stream that never runs dry never drains).
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<uint32_t>(-1);
-  buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyUs, &spec));
-  buffer.prebuf = static_cast<uint32_t>(pa_frame_size(&spec));
+  buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kLatencyUs, &format));
+  buffer.prebuf = static_cast<uint32_t>(pa_frame_size(&format));
   buffer.minreq = static_cast<uint32_t>(-1);
   buffer.fragsize = static_cast<uint32_t>(-1);
   channel.corked = true;

@@ -22,6 +22,7 @@
 
 #include "platform/instance_guard.h"
 #include "tests/platform/loopback.h"
+#include "tests/support/spawn.h"
 
 extern char** environ;
 
@@ -565,21 +566,9 @@ class Compositor {
  public:
   Compositor(const std::string& runtime, const std::string& socket)
       : socket_(runtime + "/" + socket) {
-    std::vector<std::string> args = {"weston", "--backend=headless-backend.so", "--no-config",
-                                     "--idle-time=0", "--socket=" + socket};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "weston", &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = tb::testing::SpawnQuietly({"weston", "--backend=headless-backend.so", "--no-config",
+                                      "--idle-time=0", "--socket=" + socket},
+                                     {"XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"});
     for (int k = 0; pid_ > 0 && k < 500 && !fs::exists(socket_); ++k) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +31,7 @@
 #include "platform/media_control.h"
 #include "platform/sound_file.h"
 #include "platform/sounds.h"
+#include "tests/support/spawn.h"
 
 extern char** environ;
 
@@ -145,28 +145,15 @@ class PrivateServer {
     env.push_back("XDG_RUNTIME_DIR=" + root);
     env.push_back("XDG_CONFIG_HOME=" + root);
     env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = tb::testing::SpawnQuietly(args, env);
     if (pid_ <= 0) return;
     // Ready once a client can connect (and, with a sink, play).
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < end) {
-      pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+      pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
       int error = 0;
       if (pa_simple* probe = pa_simple_new(address().c_str(), "probe", PA_STREAM_PLAYBACK, nullptr,
-                                           "probe", &spec, nullptr, nullptr, &error)) {
+                                           "probe", &format, nullptr, nullptr, &error)) {
         pa_simple_free(probe);
         return;
       }
@@ -196,13 +183,13 @@ class PrivateServer {
 class Monitor {
  public:
   explicit Monitor(const std::string& server) {
-    pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+    pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<uint32_t>(-1);
     buffer.fragsize = kBlock * sizeof(int16_t);
     int error = 0;
     simple_ = pa_simple_new(server.c_str(), "monitor", PA_STREAM_RECORD, "tb_test.monitor",
-                            "monitor", &spec, nullptr, &buffer, &error);
+                            "monitor", &format, nullptr, &buffer, &error);
     if (simple_ == nullptr) return;
     thread_ = std::thread([this] {
       int16_t block[kBlock];
