@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "ui/fonts.h"
 
@@ -101,9 +103,12 @@ class ProgramIconEngine : public QIconEngine {
         break;
       }
     }
-    QPixmap picture(QStringLiteral(":/icons/tessera_board_%1.png").arg(from), "PNG");
-    if (picture.isNull() || picture.size() == wanted) return picture;
-    return picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Through QImage: a QPixmap read from a file would be kept in the pixmap cache.
+    QImage picture(QStringLiteral(":/icons/tessera_board_%1.png").arg(from), "PNG");
+    if (!picture.isNull() && picture.size() != wanted) {
+      picture = picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return QPixmap::fromImage(std::move(picture));
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
