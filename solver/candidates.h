@@ -28,7 +28,6 @@ class CandidateGrid {
   bool Has(int cell, int digit) const { return (candidates_[cell] & DigitBit(digit)) != 0; }
   // The places (bit k = the unit's k-th cell) where `digit` is still a candidate in `unit`.
   uint16_t Places(int unit, int digit) const { return places_[unit][digit - 1]; }
-  DigitSet PlacedIn(int unit) const { return placed_[unit]; }
   int EmptyIn(int unit) const { return empty_in_[unit]; }
   int Empty() const { return empty_; }
 
